@@ -9,7 +9,8 @@ PACKAGES=(
   postgresql postgresql-contrib postgresql-15-plpgsql-check
   liborcus-dev libfreexl-dev libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth poppler-utils fonts-dejavu-core clang-format
+  xvfb xauth poppler-utils fonts-dejavu-core clang-format ccache
+  libzip-dev qt6-charts-dev openbox xdotool
 )
 
 missing=()

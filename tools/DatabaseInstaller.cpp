@@ -70,6 +70,7 @@ void DatabaseInstaller::ensureRoles(const QString& saPassword, const QString& ow
     };
     const QString owner = QLatin1String(OwnerRole);
     const QString client = QLatin1String(ClientRole);
+    const QString office = QLatin1String(OfficeRole);
 
     if (!roleExists(owner))
         s.execFormatted(QStringLiteral("CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE"),
@@ -77,6 +78,11 @@ void DatabaseInstaller::ensureRoles(const QString& saPassword, const QString& ow
     if (!ownerPassword.isEmpty())
         s.execFormatted(QStringLiteral("ALTER ROLE %I LOGIN PASSWORD %L"),
                         {{QStringLiteral("r"), owner}, {QStringLiteral("p"), ownerPassword}});
+
+    if (!roleExists(office))
+        s.execFormatted(
+            QStringLiteral("CREATE ROLE %I NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE"),
+            {{QStringLiteral("r"), office}});
 
     if (!roleExists(client)) {
         if (saPassword.isEmpty())
@@ -177,9 +183,10 @@ void DatabaseInstaller::reloadProcedures(const QString& database) {
     const QDir procs(m_serverDir + QStringLiteral("/procedures"));
     for (const QString& f : procs.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         files.append(procs.filePath(f));
-    const QString grants = m_serverDir + QStringLiteral("/grants.sql");
-    if (QFileInfo::exists(grants))
-        files.append(grants);
+    // Grants last: one file per module, in name order, after every function exists.
+    const QDir grants(m_serverDir + QStringLiteral("/grants"));
+    for (const QString& f : grants.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        files.append(grants.filePath(f));
 
     SqlSession s(m_login.withDatabase(database));
     LockHolder lock(s);

@@ -13,12 +13,14 @@ class SqlSession;
 // Creates the roles and the database of the system on a server and brings its
 // schema up to date from the server/ folder: numbered migrations (each once, in
 // its own transaction, recorded in admSchemaMigration), then every procedure
-// file and grants.sql. Connects as a superuser; schema objects are created under
+// file and the grants files. Connects as a superuser; schema objects are created under
 // the owner role skm_owner.
 class DatabaseInstaller {
 public:
     static constexpr auto OwnerRole = "skm_owner";
     static constexpr auto ClientRole = "sa";
+    // The approving office's capability role; log-ins are granted it.
+    static constexpr auto OfficeRole = "skm_office";
     static constexpr auto DefaultDatabase = "SKMRPusat";
 
     DatabaseInstaller(ServerLogin superuser, QString serverDir);
@@ -40,7 +42,7 @@ public:
     void ensureRoles(const QString& saPassword, const QString& ownerPassword = {});
     bool ensureDatabase(const QString& database); // true when created
     QStringList applyMigrations(const QString& database);
-    void reloadProcedures(const QString& database); // procedures/*.sql then grants.sql
+    void reloadProcedures(const QString& database); // procedures/*.sql then grants/*.sql
     QList<Migration> pendingMigrations(const QString& database);
     // server/demo/*.sql in name order, in one transaction; each file is loaded once
     // per database (recorded in admDemoLoad). Returns the files loaded now.
