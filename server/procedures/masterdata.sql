@@ -143,6 +143,8 @@ BEGIN
         END IF;
     END IF;
 
+    -- Entries of the same name wait for each other, so the check below holds.
+    PERFORM pg_advisory_xact_lock(hashtext('mstCompany.CompanyName:' || upper(v_name)));
     IF EXISTS (SELECT 1 FROM mstCompany c
                WHERE upper(btrim(c.CompanyName)) = upper(v_name)
                  AND c.CompanyID IS DISTINCT FROM v_id) THEN
@@ -366,7 +368,9 @@ BEGIN
         END IF;
     END IF;
 
-    -- The staff number is unique among the company's staff.
+    -- The staff number is unique among the company's staff; entries of the
+    -- same number wait for each other, so the check holds.
+    PERFORM pg_advisory_xact_lock(hashtext('mstEmployee.EmployeeCode:' || upper(v_code)));
     IF EXISTS (SELECT 1 FROM mstEmployee e
                WHERE e.CompanyID = 1
                  AND upper(e.EmployeeCode) = upper(v_code)

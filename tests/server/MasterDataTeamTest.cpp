@@ -4,7 +4,11 @@
 
 #include "MasterDataTestFixture.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <thread>
 
 namespace mdtest {
 namespace {
@@ -206,6 +210,52 @@ TEST_F(MasterDataTeamTest, RefusalsChangeNothing) {
         {"resigned employee added", with({{"EmployeeID", andi}}), "09"},
     };
     runCases(cases, [&](const QVariantMap& v) { return team(v); });
+}
+
+TEST_F(MasterDataTeamTest, ConcurrentManagersOfOneProjectSerialize) {
+    db::Connection first;
+    first.open(db.saSettings());
+    first.begin();
+    ASSERT_TRUE(
+        team({{"ProjectID", prj}, {"EmployeeID", budi}, {"JobTitleID", kProjectManager}}, &first)
+            .ok());
+
+    // The second entry runs in its own session and must wait for the first.
+    const db::ConnectionSettings settings = db.saSettings();
+    const int project = prj;
+    const int employee = siti;
+    QString secondHasil;
+    std::thread second([&] {
+        db::Connection c;
+        c.open(settings);
+        c.begin();
+        secondHasil =
+            team(
+                {{"ProjectID", project}, {"EmployeeID", employee}, {"JobTitleID", kProjectManager}},
+                &c)
+                .text();
+        c.commit();
+        c.close();
+    });
+
+    QElapsedTimer waited;
+    waited.start();
+    bool blocked = false;
+    while (waited.elapsed() < 20000) {
+        if (id("SELECT count(*) FROM pg_locks WHERE NOT granted") > 0) {
+            blocked = true;
+            break;
+        }
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(blocked);
+    first.commit();
+    second.join();
+
+    EXPECT_TRUE(secondHasil.startsWith("10")) << secondHasil.toStdString();
+    EXPECT_EQ(id("SELECT count(*) FROM mstProjectTeam WHERE StatusID = 7 AND JobTitleID = :j",
+                 {{"j", kProjectManager}}),
+              1);
 }
 
 TEST_F(MasterDataTeamTest, RegisterPicksTheLatestOfSeveralActiveManagersWrittenDirectly) {

@@ -191,10 +191,10 @@ protected:
     // changes; the outputs named in outputs are read back into *out.
     db::Hasil call(const char* proc, const std::vector<Param>& sig, QVariantMap values,
                    const QVariantMap& changes, const QStringList& outputs = {},
-                   QVariantMap* out = nullptr) {
+                   QVariantMap* out = nullptr, db::Connection* on = nullptr) {
         for (auto it = changes.begin(); it != changes.end(); ++it)
             values.insert(it.key(), it.value());
-        db::StoredProc p(&db.sa(), QString::fromLatin1(proc));
+        db::StoredProc p(on ? on : &db.sa(), QString::fromLatin1(proc));
         for (const Param& prm : sig)
             p.declare(QString::fromLatin1(prm.name), prm.type, ParamDirection::Input, prm.size);
         for (const QString& o : outputs)
@@ -362,8 +362,8 @@ protected:
                 {"AttendanceTypeID", 2},
                 {"OldJobTitleID", nullInt()}};
     }
-    db::Hasil team(const QVariantMap& changes) {
-        return call("procProjectTeamSubmit", kTeamParams, teamValues(), changes);
+    db::Hasil team(const QVariantMap& changes, db::Connection* on = nullptr) {
+        return call("procProjectTeamSubmit", kTeamParams, teamValues(), changes, {}, nullptr, on);
     }
 
     // Everything the master-data functions may write, as one text: "nothing
