@@ -32,6 +32,7 @@ struct LibPq {
     int (*status)(const void*) = nullptr;
     int (*socket)(const void*) = nullptr;
     int (*consumeInput)(void*) = nullptr;
+    const char* (*resultErrorField)(const void*, int) = nullptr;
     bool complete() const {
         return exec && resultStatus && resultErrorMessage && errorMessage && clear && status &&
                socket && consumeInput;
@@ -57,9 +58,37 @@ const LibPq& libPq() {
         sym(p.status, "PQstatus");
         sym(p.socket, "PQsocket");
         sym(p.consumeInput, "PQconsumeInput");
+        sym(p.resultErrorField, "PQresultErrorField");
         return p;
     }();
     return pq;
+}
+
+// True when the server has hung up on conn: reading what is waiting on the socket
+// (the server's last words, then end of file) tells. Nothing waiting: alive. An
+// idle session receives nothing but such last words, so after reading some the
+// end of file is awaited briefly.
+bool hungUp(const LibPq& pq, void* conn) {
+    if (!conn || !pq.complete())
+        return false;
+    for (int i = 0; i < 4 && pq.status(conn) != PgConnectionBad; ++i) {
+        const int fd = pq.socket(conn);
+        if (fd < 0)
+            return true;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, i == 0 ? 0 : 200) <= 0)
+            break;
+        if (!pq.consumeInput(conn))
+            break;
+    }
+    return pq.status(conn) == PgConnectionBad;
+}
+
+// Errors by which the server says the session is gone: connection exceptions and
+// the shutdown and termination of the backend.
+bool sessionGoneState(const QString& sqlState) {
+    return sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01") ||
+           sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03");
 }
 
 void* pgConn(const QSqlDatabase& db) {
@@ -163,19 +192,8 @@ void Connection::ensureAlive() {
     }
     const LibPq& pq = libPq();
     if (!m_lost && pq.complete()) {
-        // An idle connection has nothing to read unless the server hung up (or sent
-        // a notice); reading it then tells which.
         void* conn = pgConn(database());
-        const int fd = conn ? pq.socket(conn) : -1;
-        if (!conn || fd < 0) {
-            m_lost = true;
-        } else {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 0) > 0) {
-                pq.consumeInput(conn);
-                m_lost = pq.status(conn) == PgConnectionBad;
-            }
-        }
+        m_lost = !conn || pq.socket(conn) < 0 || hungUp(pq, conn);
         if (m_lost)
             emit connectionLost();
     }
@@ -195,10 +213,10 @@ void Connection::ensureAlive() {
     ++m_reconnects;
 }
 
-bool Connection::lostAfterFailure() {
+bool Connection::lostAfterFailure(const QString& sqlState) {
     const LibPq& pq = libPq();
     void* conn = pgConn(database());
-    const bool lost = !conn || (pq.complete() && pq.status(conn) == PgConnectionBad);
+    const bool lost = !conn || sessionGoneState(sqlState) || hungUp(pq, conn);
     if (lost && !m_lost) {
         m_lost = true;
         m_transactionDepth = 0;
@@ -208,7 +226,7 @@ bool Connection::lostAfterFailure() {
 }
 
 void Connection::throwFailure(const QSqlError& e) {
-    if (lostAfterFailure())
+    if (lostAfterFailure(e.nativeErrorCode()))
         throw ConnectionLost();
     throw DbError(errorText(e));
 }
@@ -261,11 +279,14 @@ void Connection::execScript(const QString& script, const QString& origin) {
         if (error.isEmpty())
             error = QStringLiteral("statement not supported here (status %1)").arg(status);
     }
+    QString sqlState;
+    if (result && pq.resultErrorField)
+        sqlState = QString::fromLatin1(pq.resultErrorField(result, 'C'));
     if (result)
         pq.clear(result);
     if (error.isEmpty())
         return;
-    if (lostAfterFailure())
+    if (lostAfterFailure(sqlState))
         throw ConnectionLost();
     throw DbError(QStringLiteral("%1: %2").arg(origin, error));
 }
@@ -290,7 +311,7 @@ void Connection::rollback() {
     m_transactionDepth = 0;
     QSqlDatabase db = database();
     if (db.isOpen() && !m_lost && !db.rollback())
-        lostAfterFailure();
+        lostAfterFailure(db.lastError().nativeErrorCode());
 }
 
 } // namespace db

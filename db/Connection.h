@@ -66,8 +66,9 @@ private:
     void connectDatabase();
     // Before a statement: reopens a connection that died while idle.
     void ensureAlive();
-    // After a failure: true (and the connection marked lost) when the server is gone.
-    bool lostAfterFailure();
+    // After a failure with sqlState: true (and the connection marked lost) when the
+    // server is gone.
+    bool lostAfterFailure(const QString& sqlState);
     [[noreturn]] void throwFailure(const QSqlError& e);
 
     QString m_name;
