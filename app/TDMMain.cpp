@@ -15,21 +15,12 @@ TDMMain* TDMMain::s_instance = nullptr;
 
 namespace {
 
-// The user code and module code are cut to 25 characters like the columns they
-// are compared with; the scrambled password is compared whole.
+// The server checks the password against its hash, the user's policy and the
+// throttle of failed log-ins; it answers one row with Hasil and the user.
 const char* const kLoginSql = R"(
-WITH prm AS (
-    SELECT CAST(:pUserCode AS varchar(25)) AS UserCode,
-           CAST(:pPassword AS varchar) AS UserPassword,
-           CAST(:pModuleCode AS varchar(25)) AS ModuleCode)
-SELECT u.UserCode, u.UserName, u.UserPassword, u.UserID, u.ProjectAccess
-FROM prm
-JOIN admUser u ON u.UserCode = prm.UserCode AND u.UserPassword = prm.UserPassword
-LEFT JOIN admPolicy p ON p.PolicyID = u.PolicyID
-LEFT JOIN admPolicyDetail pd ON pd.PolicyID = p.PolicyID
-LEFT JOIN admModuleDetail md ON md.mdID = pd.mdID
-WHERE u.IsActive AND md.mdCode = prm.ModuleCode
-LIMIT 1)";
+SELECT l.UserCodeOUT AS UserCode, l.UserName, l.UserID, l.Hasil
+FROM procLogin(CAST(:pUserCode AS varchar), CAST(:pPassword AS varchar),
+               CAST(:pModuleCode AS varchar)) l)";
 
 // Approved projects of the user's scope. The project manager is one name even
 // when the team lists two active project managers (the latest period first).
@@ -169,13 +160,15 @@ QString TDMMain::scramblePassword(const QString& plain) {
 std::optional<TDMMain::LoginRow>
 TDMMain::OpenLogin(const QString& userCode, const QString& password, const QString& moduleCode) {
     adodsLogin.close();
+    LoginHasil = db::Hasil();
     adodsLogin.setParam(QStringLiteral("pUserCode"), userCode);
     adodsLogin.setParam(QStringLiteral("pPassword"), scramblePassword(password));
     adodsLogin.setParam(QStringLiteral("pModuleCode"), moduleCode);
     adodsLogin.open();
-    if (adodsLogin.isEmpty())
-        return std::nullopt;
     adodsLogin.first();
+    LoginHasil = db::Hasil(adodsLogin.asString(u"Hasil"));
+    if (!LoginHasil.ok())
+        return std::nullopt;
     LoginRow row;
     row.userCode = db::Dataset::toString(adodsLogin.value(0, 0));
     row.userName = db::Dataset::toString(adodsLogin.value(0, 1));

@@ -42,8 +42,9 @@ public:
     // Shows the log-in dialog when nobody is logged in; true when logged in afterwards.
     bool EnsureLogin();
 
-    // The row of adodsLogin for a user code, a plain password (scrambled here) and
-    // a module code; nothing when the user may not log in. Throws db::DbError.
+    // The user of a user code, a plain password (scrambled here) and a module code,
+    // as procLogin answers; nothing when the server refuses (its answer is then in
+    // LoginHasil). Throws db::DbError.
     struct LoginRow {
         QString userCode;
         QString userName;
@@ -65,6 +66,8 @@ public:
     db::Dataset adodsLogin;
     db::Dataset adodsProject;
     db::StoredProc adospCP;
+    // The server's answer to the last OpenLogin.
+    db::Hasil LoginHasil;
 
 signals:
     // The current row of adodsProject moved, or the scope was re-opened or closed.

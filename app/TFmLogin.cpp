@@ -147,7 +147,11 @@ void TFmLogin::btnOKClick() {
         const auto row =
             dm->OpenLogin(txtUserName->text(), txtPassword->text(), SessionContext.LoginModuleCode);
         if (!row) {
-            ui::MessageService::warning(QStringLiteral("Anda tidak memiliki izin untuk login."));
+            // The server's refusal: no right, or the code locked after failed log-ins.
+            const QString message = dm->LoginHasil.message();
+            ui::MessageService::warning(message.isEmpty()
+                                            ? QStringLiteral("Anda tidak memiliki izin untuk login.")
+                                            : message);
             return;
         }
         // The session counts as logged in only once its project scope has loaded.

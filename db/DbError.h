@@ -15,4 +15,15 @@ private:
     QString m_text;
 };
 
+// The server went away (restart, network cut, killed session). Whatever ran in the
+// open transaction was rolled back by the server; the next call connects again.
+class ConnectionLost : public DbError {
+public:
+    static QString message() {
+        return QStringLiteral("Hubungan ke server database terputus. Data yang sedang diisi "
+                              "tidak hilang; ulangi perintah setelah server dapat dihubungi.");
+    }
+    ConnectionLost() : DbError(message()) {}
+};
+
 } // namespace db

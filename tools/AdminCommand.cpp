@@ -1,19 +1,21 @@
 #include "AdminCommand.h"
 
 #include "AdminError.h"
+#include "Backup.h"
 #include "DatabaseInstaller.h"
 #include "DbConfWriter.h"
 #include "PgCluster.h"
 #include "ScaleGenerator.h"
 #include "SqlSession.h"
 #include "UserAdmin.h"
-#include "WorkOrderStatus.h"
-#include "app/TSecurity.h"
+#include "OfficeStatus.h"
+#include "platform/security/TSecurity.h"
 #include "db/ConnectionSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <exception>
 
@@ -78,6 +80,12 @@ void AdminCommand::usage() const {
            "  conf write --out PATH --server host,port --password X\n"
            "  scramble --key K TEXT | unscramble --key K TEXT\n"
            "  spk approve|terminate|cancel CODE [connection options]\n"
+           "  payment approve|close|cancel RECEIPTCODE [connection options]\n"
+           "  pc approve|close|cancel PCCODE [connection options]\n"
+           "  office add --login NAME [--password P] [connection options]\n"
+           "  audit show TABLE KEY [connection options]\n"
+           "  backup --out FILE [connection options]\n"
+           "  restore FILE --database NAME [--sa-password X] [connection options]\n"
            "  generate large [--project-code C] [--items N] [--work-orders N] [--lines N]\n"
            "                 [--seed N] [connection options]\n";
     out().flush();
@@ -112,14 +120,26 @@ int AdminCommand::runCommand() {
         if (group == QLatin1String("conf"))
             return conf(action, rest);
         if (group == QLatin1String("spk"))
-            return workOrder(action, rest);
+            return officeStatus(int(OfficeStatus::Document::WorkOrder), action, rest);
+        if (group == QLatin1String("payment"))
+            return officeStatus(int(OfficeStatus::Document::Payment), action, rest);
+        if (group == QLatin1String("pc"))
+            return officeStatus(int(OfficeStatus::Document::PettyCash), action, rest);
+        if (group == QLatin1String("office"))
+            return office(action, rest);
+        if (group == QLatin1String("audit"))
+            return audit(action, rest);
+        if (group == QLatin1String("backup"))
+            return backup(QStringList{m_args[0]} + m_args.mid(2));
+        if (group == QLatin1String("restore"))
+            return restore(QStringList{m_args[0]} + m_args.mid(2));
         if (group == QLatin1String("generate"))
             return generate(action, rest);
         err() << "skmadmin: unknown command \"" << group << "\".\n";
         err().flush();
         usage();
         return 2;
-    } catch (const AdminError& e) {
+    } catch (const db::DbError& e) {
         err() << "skmadmin: " << e.text() << "\n";
     } catch (const std::exception& e) {
         err() << "skmadmin: " << QString::fromLocal8Bit(e.what()) << "\n";
@@ -321,7 +341,7 @@ int AdminCommand::user(const QString& action, const QStringList& args) {
                     {{QStringLiteral("r"), QLatin1String(DatabaseInstaller::OwnerRole)}});
     UserAdmin admin(s);
     const int id = admin.addUser(u);
-    out() << "User " << u.code << " added (UserID " << id << ").\n";
+    out() << "User " << u.code.toLower() << " added (UserID " << id << ").\n";
     if (u.password.size() > 12)
         err() << "skmadmin: note: passwords longer than 12 characters scramble to more than 25 "
                  "characters.\n";
@@ -395,32 +415,196 @@ int AdminCommand::scramble(bool forward, const QStringList& args) {
     return 0;
 }
 
-int AdminCommand::workOrder(const QString& action, const QStringList& args) {
+int AdminCommand::officeStatus(int document, const QString& action, const QStringList& args) {
+    const auto doc = static_cast<OfficeStatus::Document>(document);
+    const OfficeStatus::Kind kind = OfficeStatus::kind(doc);
+    const bool workOrder = doc == OfficeStatus::Document::WorkOrder;
+    const QString closeVerb = workOrder ? QStringLiteral("terminate") : QStringLiteral("close");
+    const QString usageText = QStringLiteral("skmadmin %1 approve|%2|cancel CODE")
+                                  .arg(QLatin1String(kind.command), closeVerb);
     QCommandLineParser p;
     addConnectionOptions(p);
-    p.addPositionalArgument(QStringLiteral("code"), QStringLiteral("Work-order code (SPKCode)."));
+    p.addPositionalArgument(QStringLiteral("code"), QLatin1String(kind.codeName));
     int code = 0;
-    if (!parse(p, args, QStringLiteral("skmadmin spk approve|terminate|cancel CODE"), &code))
+    if (!parse(p, args, usageText, &code))
         return code;
-    if (p.positionalArguments().size() != 1)
-        throw AdminError(QStringLiteral("Give exactly one work-order code."));
     int status = 0;
     if (action == QLatin1String("approve"))
-        status = WorkOrderStatus::Approved;
-    else if (action == QLatin1String("terminate"))
-        status = WorkOrderStatus::Terminated;
+        status = OfficeStatus::Approved;
+    else if (action == closeVerb)
+        status = OfficeStatus::Closed;
     else if (action == QLatin1String("cancel"))
-        status = WorkOrderStatus::Cancelled;
+        status = OfficeStatus::Cancelled;
     else {
-        err() << "skmadmin: spk needs approve, terminate or cancel.\n";
+        err() << "skmadmin: " << kind.command << " needs approve, " << closeVerb
+              << " or cancel.\n";
         return 2;
     }
+    if (p.positionalArguments().size() != 1)
+        throw AdminError(QStringLiteral("Give exactly one %1.").arg(QLatin1String(kind.codeName)));
     SqlSession s(connectionLogin(p, p.value(kDatabase)));
+    // The office's status changes are executable by skm_office only.
     s.execFormatted(QStringLiteral("SET ROLE %I"),
-                    {{QStringLiteral("r"), QLatin1String(DatabaseInstaller::OwnerRole)}});
-    const db::Hasil h = WorkOrderStatus(s).setStatus(p.positionalArguments().first(), status);
+                    {{QStringLiteral("r"), QLatin1String(DatabaseInstaller::OfficeRole)}});
+    const db::Hasil h = OfficeStatus(s).setStatus(doc, p.positionalArguments().first(), status);
     out() << h.text() << "\n";
     return h.ok() ? 0 : 1;
+}
+
+int AdminCommand::office(const QString& action, const QStringList& args) {
+    QCommandLineParser p;
+    addConnectionOptions(p);
+    const QCommandLineOption loginOpt(QStringLiteral("login"),
+                                      QStringLiteral("Name of the office log-in."),
+                                      QStringLiteral("name"));
+    const QCommandLineOption pwOpt(QStringLiteral("password"),
+                                   QStringLiteral("Its password (default: $SKM_OFFICE_PASSWORD)."),
+                                   QStringLiteral("password"));
+    p.addOptions({loginOpt, pwOpt});
+    int code = 0;
+    if (!parse(p, args, QStringLiteral("skmadmin office add --login NAME [--password P]"), &code))
+        return code;
+    if (action != QLatin1String("add")) {
+        err() << "skmadmin: office needs add.\n";
+        return 2;
+    }
+    const QString name = p.value(loginOpt).trimmed();
+    const QString password = p.isSet(pwOpt) ? p.value(pwOpt)
+                                            : qEnvironmentVariable("SKM_OFFICE_PASSWORD");
+    if (name.isEmpty())
+        throw AdminError(QStringLiteral("--login is required."));
+    if (password.isEmpty())
+        throw AdminError(QStringLiteral("Give the password (--password or SKM_OFFICE_PASSWORD)."));
+    const QStringList reserved{QLatin1String(DatabaseInstaller::OwnerRole),
+                               QLatin1String(DatabaseInstaller::ClientRole),
+                               QLatin1String(DatabaseInstaller::OfficeRole),
+                               QStringLiteral("postgres")};
+    if (reserved.contains(name, Qt::CaseInsensitive) || name.startsWith(QLatin1String("pg_")))
+        throw AdminError(QStringLiteral("%1 is a reserved role name.").arg(name));
+    SqlSession s(connectionLogin(p, QStringLiteral("postgres")));
+    const bool exists =
+        s.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = :r"),
+                 {{QStringLiteral("r"), name}})
+            .toInt() > 0;
+    if (exists) {
+        const bool member =
+            s.scalar(QStringLiteral("SELECT pg_has_role(:r, :o, 'MEMBER')"),
+                     {{QStringLiteral("r"), name},
+                      {QStringLiteral("o"), QLatin1String(DatabaseInstaller::OfficeRole)}})
+                .toBool();
+        if (!member)
+            throw AdminError(
+                QStringLiteral("The role %1 exists and is not an office log-in.").arg(name));
+        s.execFormatted(QStringLiteral("ALTER ROLE %I LOGIN PASSWORD %L"),
+                        {{QStringLiteral("r"), name}, {QStringLiteral("p"), password}});
+        out() << "Office log-in " << name << " exists; password reset.\n";
+        return 0;
+    }
+    s.execFormatted(QStringLiteral("CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE "
+                                   "PASSWORD %L IN ROLE %I"),
+                    {{QStringLiteral("r"), name},
+                     {QStringLiteral("p"), password},
+                     {QStringLiteral("o"), QLatin1String(DatabaseInstaller::OfficeRole)}});
+    out() << "Office log-in " << name << " added (member of "
+          << DatabaseInstaller::OfficeRole << ").\n";
+    return 0;
+}
+
+int AdminCommand::audit(const QString& action, const QStringList& args) {
+    QCommandLineParser p;
+    addConnectionOptions(p);
+    p.addPositionalArgument(QStringLiteral("table"), QStringLiteral("Table, e.g. mstProjectSPK."));
+    p.addPositionalArgument(QStringLiteral("key"),
+                            QStringLiteral("Key; several key columns joined by \"/\"."));
+    int code = 0;
+    if (!parse(p, args, QStringLiteral("skmadmin audit show TABLE KEY"), &code))
+        return code;
+    if (action != QLatin1String("show")) {
+        err() << "skmadmin: audit needs show.\n";
+        return 2;
+    }
+    if (p.positionalArguments().size() != 2)
+        throw AdminError(QStringLiteral("Give the table and the key."));
+    SqlSession s(connectionLogin(p, p.value(kDatabase)));
+    // What the site client may read.
+    s.execFormatted(QStringLiteral("SET ROLE %I"),
+                    {{QStringLiteral("r"), QLatin1String(DatabaseInstaller::ClientRole)}});
+    QSqlQuery q = s.exec(
+        QStringLiteral("SELECT to_char(h.EntryTime, 'YYYY-MM-DD HH24:MI:SS'), h.Action, "
+                       "h.TableName, h.RowKey, coalesce(h.EntryBy, ''), coalesce(h.EntryFrom, ''), "
+                       "h.TransactionID, coalesce(h.OldValues::text, ''), "
+                       "coalesce(h.NewValues::text, '') "
+                       "FROM procAuditHistory(CAST(:t AS varchar), CAST(:k AS varchar)) h"),
+        {{QStringLiteral("t"), p.positionalArguments().at(0)},
+         {QStringLiteral("k"), p.positionalArguments().at(1)}});
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        out() << q.value(0).toString() << "  " << q.value(1).toString().leftJustified(6) << "  "
+              << q.value(2).toString() << " " << q.value(3).toString() << "  by "
+              << q.value(4).toString() << " from " << q.value(5).toString() << "  (tx "
+              << q.value(6).toString() << ")\n";
+        if (!q.value(7).toString().isEmpty())
+            out() << "    old: " << q.value(7).toString() << "\n";
+        if (!q.value(8).toString().isEmpty())
+            out() << "    new: " << q.value(8).toString() << "\n";
+    }
+    if (rows == 0)
+        out() << "No audit rows for " << p.positionalArguments().at(0) << " "
+              << p.positionalArguments().at(1) << ".\n";
+    return 0;
+}
+
+int AdminCommand::backup(const QStringList& args) {
+    QCommandLineParser p;
+    addConnectionOptions(p);
+    const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("Backup file to write."),
+                                    QStringLiteral("file"));
+    p.addOption(outOpt);
+    int code = 0;
+    if (!parse(p, args, QStringLiteral("skmadmin backup --out FILE"), &code))
+        return code;
+    if (!p.isSet(outOpt))
+        throw AdminError(QStringLiteral("--out is required."));
+    const QString dbName = p.value(kDatabase);
+    Backup(connectionLogin(p, dbName)).dump(dbName, p.value(outOpt));
+    out() << "Backup of " << dbName << " written to "
+          << QFileInfo(p.value(outOpt)).absoluteFilePath() << ".\n"
+          << "Roles it needs on the restoring server: " << Backup::requiredRoles().join(u' ')
+          << " (skmadmin restore creates them; office log-ins are added again with "
+             "skmadmin office add).\n";
+    return 0;
+}
+
+int AdminCommand::restore(const QStringList& args) {
+    QCommandLineParser p;
+    addConnectionOptions(p);
+    const QCommandLineOption saPassword(QStringLiteral("sa-password"),
+                                        QStringLiteral("Password of sa when the server has no "
+                                                       "sa yet."),
+                                        QStringLiteral("password"));
+    p.addOption(saPassword);
+    p.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Backup file."));
+    int code = 0;
+    if (!parse(p, args, QStringLiteral("skmadmin restore FILE --database NAME"), &code))
+        return code;
+    if (p.positionalArguments().size() != 1)
+        throw AdminError(QStringLiteral("Give exactly one backup file."));
+    if (!p.isSet(kDatabase))
+        throw AdminError(QStringLiteral("--database is required: restore goes into a new database."));
+    const QString dbName = p.value(kDatabase);
+    const ServerLogin login = connectionLogin(p, QStringLiteral("postgres"));
+    DatabaseInstaller installer(login, DatabaseInstaller::defaultServerDir());
+    Backup(login).restore(p.positionalArguments().first(), dbName, installer,
+                          p.value(saPassword));
+    int pending = -1;
+    if (QFileInfo(installer.serverDir() + QStringLiteral("/migrations")).isDir())
+        pending = installer.pendingMigrations(dbName).size();
+    out() << "Restored into database " << dbName << ".\n";
+    if (pending > 0)
+        out() << pending << " migration(s) of this program are not applied yet: run skmadmin db "
+                            "upgrade --database " << dbName << ".\n";
+    return 0;
 }
 
 int AdminCommand::generate(const QString& action, const QStringList& args) {

@@ -21,7 +21,11 @@ private:
     int user(const QString& action, const QStringList& args);
     int conf(const QString& action, const QStringList& args);
     int scramble(bool forward, const QStringList& args);
-    int workOrder(const QString& action, const QStringList& args);
+    int officeStatus(int document, const QString& action, const QStringList& args);
+    int office(const QString& action, const QStringList& args);
+    int audit(const QString& action, const QStringList& args);
+    int backup(const QStringList& args);
+    int restore(const QStringList& args);
     int generate(const QString& action, const QStringList& args);
 
     // Parses args (program name first); prints help or errors itself. False: stop

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "db/DbError.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace admin {
 
 // A failure of an administration step, with a message meant for the operator.
-class AdminError : public std::runtime_error {
+// Database failures reach the operator as db::DbError with the server's text.
+class AdminError : public db::DbError {
 public:
-    explicit AdminError(const QString& text)
-        : std::runtime_error(text.toStdString()), m_text(text) {}
-    const QString& text() const { return m_text; }
-
-private:
-    QString m_text;
+    explicit AdminError(const QString& text) : db::DbError(text) {}
 };
 
 } // namespace admin

@@ -1,7 +1,7 @@
 #include "DbConfWriter.h"
 
 #include "AdminError.h"
-#include "app/TSecurity.h"
+#include "platform/security/TSecurity.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -31,6 +31,10 @@ bool bindLoopback(int port, int* boundPort) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return false;
+    // Connections of a server just stopped (TIME_WAIT) do not keep the port from a
+    // new server, which binds with SO_REUSEADDR too; a listener does.
+    const int reuse = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));

@@ -2,7 +2,7 @@
 
 #include "AdminError.h"
 #include "SqlSession.h"
-#include "app/TSecurity.h"
+#include "platform/security/TSecurity.h"
 
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -39,7 +39,7 @@ bool UserAdmin::tablesExist() {
 }
 
 bool UserAdmin::userExists(const QString& code) {
-    return m_s.scalar(QStringLiteral("SELECT count(*) FROM admUser WHERE UserCode = :c"),
+    return m_s.scalar(QStringLiteral("SELECT count(*) FROM admUser WHERE lower(UserCode) = lower(:c)"),
                       {{QStringLiteral("c"), code}})
                .toInt() > 0;
 }
@@ -66,14 +66,17 @@ void UserAdmin::validate(const NewUser& u) {
         throw AdminError(QStringLiteral("Give FULL project access or at least one project code."));
 }
 
-int UserAdmin::addUser(const NewUser& u) {
+int UserAdmin::addUser(const NewUser& user) {
+    // The log-in box lower-cases what is typed, so codes are stored in lower case.
+    NewUser u = user;
+    u.code = u.code.toLower();
     validate(u);
     if (!tablesExist())
         throw AdminError(
             QStringLiteral("The user tables do not exist: install the database first."));
     if (userExists(u.code))
         throw AdminError(QStringLiteral("User %1 already exists.").arg(u.code));
-    if (m_s.scalar(QStringLiteral("SELECT count(*) FROM admPolicy WHERE PolicyName = :n"),
+    if (m_s.scalar(QStringLiteral("SELECT count(*) FROM admPolicy WHERE lower(PolicyName) = :n"),
                    {{QStringLiteral("n"), u.code}})
             .toInt() > 0)
         throw AdminError(

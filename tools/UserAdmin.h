@@ -16,15 +16,17 @@ struct NewUser {
     QStringList moduleCodes;  // admModuleDetail.mdCode values; empty = every module
 };
 
-// Adds log-in users: the admUser row with the scrambled password, a policy named
-// after the user granting the chosen modules, and the project links.
+// Adds log-in users: the admUser row (code in lower case; the server stores the
+// scrambled password as a salted hash), a policy named after the user granting
+// the chosen modules, and the project links.
 class UserAdmin {
 public:
     explicit UserAdmin(SqlSession& session); // connected to the system's database
     bool tablesExist();
     bool userExists(const QString& code);
     // Returns the new UserID; throws AdminError (nothing written) for a bad
-    // entry, an existing user code, or an unknown project or module code.
+    // entry, an existing user code (in any letter case), or an unknown project or
+    // module code.
     int addUser(const NewUser& user);
 
     // What the log-in compares: the password scrambled with start key 7942.

@@ -256,3 +256,31 @@ TEST_F(LoginTest, FailingScopeQueryLeavesNobodyLoggedIn) {
         EXPECT_TRUE(SessionContext.UserCode.isEmpty());
     }
 }
+
+TEST_F(LoginTest, ALockedCodeIsToldSoAndACodeStoredWithCapitalsLogsIn) {
+    addUser(QStringLiteral("Site.Admin"), QStringLiteral("Site"), QStringLiteral("pw"),
+            {QStringLiteral("SYS-001")});
+    SessionContext.LoginModuleCode = QStringLiteral("SYS-001");
+    {
+        MessageScript ms;
+        for (int i = 0; i < 5; ++i)
+            ms.expect(MsgKind::Warning, kRefused);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(logIn(QStringLiteral("site.admin"), QStringLiteral("salah")));
+    }
+    {
+        // The right password while locked: the dialog stays open with the lock's message.
+        stayedOpen = false;
+        MessageScript ms;
+        ms.expectMatching(MsgKind::Warning,
+                          QRegularExpression(QStringLiteral(
+                              "^Terlalu banyak login yang gagal\\. Coba lagi setelah pukul "
+                              "\\d\\d:\\d\\d\\.$")));
+        EXPECT_FALSE(logIn(QStringLiteral("site.admin"), QStringLiteral("pw")));
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(SessionContext.LoggedIn, 0);
+    }
+    database.exec(QStringLiteral("DELETE FROM admLoginAttempt"));
+    EXPECT_TRUE(logIn(QStringLiteral("Site.Admin"), QStringLiteral("pw")));
+    EXPECT_EQ(SessionContext.UserCode, QStringLiteral("Site.Admin"));
+}

@@ -41,6 +41,15 @@ protected:
         return sp.hasil();
     }
 
+    // Whether plain is the user's password now (the stored hash matches it).
+    bool matches(const QString& user, const QString& plain) {
+        return db
+            .scalar(QStringLiteral("SELECT FunPasswordMatches(CAST(:p AS varchar), UserPassword) "
+                                   "FROM admUser WHERE UserCode = :u"),
+                    {{QStringLiteral("u"), user}, {QStringLiteral("p"), scramble(plain)}})
+            .toBool();
+    }
+
     QString stored(const QString& user) {
         return db
             .scalar(QStringLiteral("SELECT UserPassword FROM admUser WHERE UserCode = :u"),
@@ -56,7 +65,9 @@ TEST_F(ChangePasswordTest, StoresNewScrambledPasswordAndAudit) {
         change(QStringLiteral("budi"), QStringLiteral("rahasia"), QStringLiteral("Baru#2024"));
     EXPECT_TRUE(h.ok()) << h.text().toStdString();
     EXPECT_EQ(h.message(), QStringLiteral("Password telah berhasil diubah."));
-    EXPECT_EQ(stored(QStringLiteral("budi")), scramble(QStringLiteral("Baru#2024")));
+    EXPECT_TRUE(matches(QStringLiteral("budi"), QStringLiteral("Baru#2024")));
+    EXPECT_FALSE(matches(QStringLiteral("budi"), QStringLiteral("rahasia")));
+    EXPECT_TRUE(stored(QStringLiteral("budi")).startsWith(QLatin1String("$2a$")));
     QSqlQuery q = db.owner().exec(QStringLiteral("SELECT ModifyBy, ModifyFrom, ModifyTime IS NOT "
                                                  "NULL FROM admUser WHERE UserCode = 'budi'"));
     ASSERT_TRUE(q.next());
@@ -74,7 +85,16 @@ TEST_F(ChangePasswordTest, FiftyCharacterPasswordIsStoredWhole) {
     const QString longPassword(50, u'k');
     ASSERT_EQ(scramble(longPassword).size(), 100);
     EXPECT_TRUE(change(QStringLiteral("budi"), QStringLiteral("rahasia"), longPassword).ok());
-    EXPECT_EQ(stored(QStringLiteral("budi")), scramble(longPassword));
+    EXPECT_TRUE(matches(QStringLiteral("budi"), longPassword));
+    // Blowfish reads 72 bytes; the whole password counts all the same.
+    EXPECT_FALSE(matches(QStringLiteral("budi"), QString(49, u'k') + u'x'));
+}
+
+TEST_F(ChangePasswordTest, ACodeWithCapitalsIsMatchedCaseInsensitively) {
+    db.exec(QStringLiteral("UPDATE admUser SET UserCode = 'Budi' WHERE UserCode = 'budi'"));
+    EXPECT_TRUE(
+        change(QStringLiteral("budi"), QStringLiteral("rahasia"), QStringLiteral("baru")).ok());
+    EXPECT_TRUE(matches(QStringLiteral("Budi"), QStringLiteral("baru")));
 }
 
 struct Refusal {
@@ -111,7 +131,7 @@ const Refusal kRefusals[] = {
     {"budi", "", 8, "01"},            // no current password
     {"tidakada", "rahasia", 8, "01"}, // unknown user
     {"lama", "rahasia", 8, "01"},     // inactive user
-    {"BUDI", "rahasia", 8, "01"},     // user codes are compared exactly
+    {"BUDI", "salah", 8, "01"},       // code in another case, wrong password
     {"budi", "rahasia", 51, "02"},    // scrambles to 102 characters
     {"budi", "rahasia", 0, "03"},     // empty new password
 };

@@ -228,7 +228,9 @@ TEST_F(SchemaTest, BusinessTablesCarryAuditColumns) {
     const QStringList tables = strings(QStringLiteral(
         "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
         "AND table_type = 'BASE TABLE' AND (table_name LIKE 'mst%' OR table_name LIKE 'adm%') "
-        "AND table_name NOT IN ('admversion', 'admschemamigration')"));
+        "AND table_name NOT IN ('admversion', 'admschemamigration', 'admauditlog', "
+        "'admloginattempt')"));
+    // The audit trail and the log-in throttle are logs, not business rows.
     ASSERT_GE(tables.size(), 25);
     const QStringList audit = {"entryby",  "entryfrom",  "entrytime",
                                "modifyby", "modifyfrom", "modifytime"};

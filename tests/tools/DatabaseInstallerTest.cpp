@@ -101,7 +101,7 @@ TEST(DatabaseInstallerTest, AFailingMigrationLeavesNothingBehindAndStopsTheRun) 
     try {
         installer.install(db.name, c.saPassword(), c.ownerPassword());
         FAIL() << "the broken migration was accepted";
-    } catch (const AdminError& e) {
+    } catch (const db::DbError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("002_bad.sql"))) << e.text().toStdString();
         EXPECT_TRUE(e.text().contains(QStringLiteral("nosuchtable"))) << e.text().toStdString();
     }

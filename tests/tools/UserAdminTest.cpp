@@ -5,6 +5,7 @@
 #include "tools/AdminError.h"
 #include "tools/SqlSession.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using admin::AdminError;
@@ -14,19 +15,14 @@ using skmtest::TestCluster;
 using skmtest::TestDatabase;
 
 namespace {
-// The log-in's own question: user, scrambled password, active, module granted.
+// The log-in's own question, asked as the client asks it: procLogin as sa.
 int loginRows(TestDatabase& db, const QString& code, const QString& password,
               const QString& module) {
     const QString scrambled = TSecurity(3361, 6473).Scramble(password, 7942);
-    return db
-        .scalar(QStringLiteral("SELECT count(*) FROM admUser u "
-                               "LEFT JOIN admPolicy p ON p.PolicyID = u.PolicyID "
-                               "LEFT JOIN admPolicyDetail pd ON pd.PolicyID = p.PolicyID "
-                               "LEFT JOIN admModuleDetail md ON md.mdID = pd.mdID "
-                               "WHERE u.UserCode = :c AND u.UserPassword = :p AND u.IsActive "
-                               "AND md.mdCode = :m"),
-                {{"c", code}, {"p", scrambled}, {"m", module}})
-        .toInt();
+    QSqlQuery q = db.sa().exec(QStringLiteral("SELECT Hasil FROM procLogin(CAST(:c AS varchar), "
+                                              "CAST(:p AS varchar), CAST(:m AS varchar))"),
+                               {{"c", code}, {"p", scrambled}, {"m", module}});
+    return q.next() && q.value(0).toString().startsWith(QLatin1String("00")) ? 1 : 0;
 }
 
 int addProject(TestDatabase& db, const QString& code) {
@@ -63,15 +59,31 @@ TEST_F(UserAdminTest, StoredPasswordIsWhatTheLogInCompares) {
               {},
               {QStringLiteral("SYS-001"), QStringLiteral("SIT-SPK-001")}};
     const int id = m_users->addUser(u);
-    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT UserPassword FROM admUser WHERE UserID = :id"),
-                          {{"id", id}})
-                  .toString(),
-              TSecurity(3361, 6473).Scramble(QStringLiteral("rahasia"), 7942));
+    // Stored as a salted blowfish hash, never as the scrambled text.
+    const QString stored =
+        m_db.scalar(QStringLiteral("SELECT UserPassword FROM admUser WHERE UserID = :id"),
+                    {{"id", id}})
+            .toString();
+    EXPECT_TRUE(stored.startsWith(QLatin1String("$2a$08$"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(TSecurity(3361, 6473).Scramble(QStringLiteral("rahasia"), 7942)));
     EXPECT_EQ(loginRows(m_db, "budi", "rahasia", "SYS-001"), 1);
     EXPECT_EQ(loginRows(m_db, "budi", "rahasia", "SIT-SPK-001"), 1);
     EXPECT_EQ(loginRows(m_db, "budi", "rahasia", "SIT-PC-001"), 0);
     EXPECT_EQ(loginRows(m_db, "budi", "Rahasia", "SYS-001"), 0);
     EXPECT_TRUE(m_users->userExists(QStringLiteral("budi")));
+}
+
+TEST_F(UserAdminTest, CodesAreStoredInLowerCaseAndUniqueInAnyCase) {
+    m_users->addUser({QStringLiteral("Budi.S"), QStringLiteral("Budi"), QStringLiteral("pw"), true,
+                      {}, {QStringLiteral("SYS-001")}});
+    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT string_agg(UserCode, ',') FROM admUser")).toString(),
+              QStringLiteral("budi.s"));
+    // What the log-in box sends: the code typed, lower-cased.
+    EXPECT_EQ(loginRows(m_db, "budi.s", "pw", "SYS-001"), 1);
+    EXPECT_THROW(m_users->addUser({QStringLiteral("BUDI.S"), QStringLiteral("Other"),
+                                   QStringLiteral("pw"), true, {}, {}}),
+                 AdminError);
+    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT count(*) FROM admUser")).toInt(), 1);
 }
 
 TEST_F(UserAdminTest, WithoutModuleListThePolicyGrantsEveryModule) {
