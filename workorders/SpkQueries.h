@@ -78,4 +78,34 @@ LEFT JOIN prefMeasurement m ON m.MeasurementID = r2.MeasurementID
 WHERE r2.RAP2ID = prm.RAP2ID
 )sql";
 
+// The rows of one work order's printout (dataset frxSPKPrint): one row per
+// line in line order, one row with empty line columns for a work order
+// without lines. Project manager and director as vwProjectLeader names them.
+// Parameter :SPKCode.
+inline constexpr const char* kSPKPrint = R"sql(
+WITH prm AS (SELECT CAST(:SPKCode AS varchar(50)) AS SPKCode)
+SELECT p.ProjectID, p.ProjectCode, p.ProjectName, c.CompanyName AS ProjectCompanyName,
+       pl.ProjectManager, pl.ProjectDirector,
+       p.Address1, p.Address2, p.City, p.Province,
+       s.SPKCode, s.SPKDate, c2.CompanyName AS MandorName, c2.CompanyFixedPhone AS MandorTelp,
+       s.SPKTotalAmount, s.SPKRetensionPercentage, s.SPKPPhPercentage, s.SPKPPn,
+       s.SPKPPnAmount, s.SPKGrandTotalAmount, s.SPKDesc3, s.StatusID,
+       sd.SPKDIndex, sd.RAP2ID, r.CoaID, r.RAPIndex, sd.MeasurementID,
+       co.CoaCode, co.CoaName, m.MeasurementCode, sd.SPKDWorkDesc, sd.SPKDQuantity,
+       sd.SPKDPriceAmount, sd.SPKDDesc,
+       CAST(sd.SPKDQuantity * sd.SPKDPriceAmount AS numeric(32, 5)) AS SPKDTotalAmount,
+       FunTerbilangReal(s.SPKGrandTotalAmount) AS SPKTotalAmountSays
+FROM prm
+JOIN mstProjectSPK s ON s.SPKCode = prm.SPKCode
+LEFT OUTER JOIN mstProject p ON p.ProjectID = s.ProjectID
+LEFT OUTER JOIN vwProjectLeader pl ON pl.ProjectID = s.ProjectID
+LEFT OUTER JOIN mstCompany c ON c.CompanyID = p.ProjectOwnerID
+LEFT OUTER JOIN mstCompany c2 ON c2.CompanyID = s.CompanyID
+LEFT OUTER JOIN mstProjectSPKDetail sd ON sd.SPKCode = s.SPKCode
+LEFT OUTER JOIN mstProjectRAP2 r ON r.RAP2ID = sd.RAP2ID
+LEFT OUTER JOIN prefCOA co ON co.CoaID = r.CoaID
+LEFT OUTER JOIN prefMeasurement m ON m.MeasurementID = sd.MeasurementID
+ORDER BY sd.SPKDIndex
+)sql";
+
 } // namespace SpkQueries

@@ -1,5 +1,5 @@
 -- Business rules shared by several modules: the committed volume of a budget
--- line.
+-- line and the leaders (project manager, project director) of a project.
 -- Views here are re-created with the functions on every install/upgrade; a
 -- migration that changes a column they read drops the view first.
 
@@ -49,3 +49,40 @@ AS $$
 $$;
 COMMENT ON FUNCTION FunRAPCommittedVolume(integer) IS
     'Committed volume of budget line RAP2ID as vwProjectRAPCommitted computes it: work-order lines in status 2, 11 or 5 plus petty-cash lines whose voucher is in status 2 or 11. 0 (never null) for a line nothing is committed against or an unknown line.';
+
+-- Leaders of a project: among the project's active (status 7) team members
+-- whose position is named "Project Manager" (respectively "Project
+-- Director"), the one with the latest PeriodStart (an empty start counts as
+-- the earliest), then the lowest EmployeeID. One row per project, names null
+-- where the position is not filled.
+CREATE OR REPLACE VIEW vwProjectLeader AS
+SELECT p.ProjectID,
+       pm.EmployeeID AS ProjectManagerID,
+       CAST(pm.ContactName AS varchar(100)) AS ProjectManager,
+       pd.EmployeeID AS ProjectDirectorID,
+       CAST(pd.ContactName AS varchar(100)) AS ProjectDirector
+FROM mstProject p
+LEFT JOIN LATERAL (
+    SELECT pt.EmployeeID, ct.ContactName
+    FROM mstProjectTeam pt
+    JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
+    JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
+    JOIN mstContact ct ON ct.ContactID = e.ContactID
+    WHERE pt.ProjectID = p.ProjectID
+      AND pt.StatusID = 7
+      AND j.JobTitleName = 'Project Manager'
+    ORDER BY pt.PeriodStart DESC NULLS LAST, pt.EmployeeID
+    LIMIT 1) pm ON true
+LEFT JOIN LATERAL (
+    SELECT pt.EmployeeID, ct.ContactName
+    FROM mstProjectTeam pt
+    JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
+    JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
+    JOIN mstContact ct ON ct.ContactID = e.ContactID
+    WHERE pt.ProjectID = p.ProjectID
+      AND pt.StatusID = 7
+      AND j.JobTitleName = 'Project Director'
+    ORDER BY pt.PeriodStart DESC NULLS LAST, pt.EmployeeID
+    LIMIT 1) pd ON true;
+COMMENT ON VIEW vwProjectLeader IS
+    'Project manager and director of every project: the active (status 7) team member titled "Project Manager" / "Project Director" with the latest PeriodStart (empty = earliest), then the lowest EmployeeID; IDs are EmployeeIDs, names the ContactName; null when the position is not filled.';

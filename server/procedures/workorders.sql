@@ -520,7 +520,7 @@ AS $$
            p.ProjectYear,
            p.City,
            p.Province,
-           CAST(pm.ContactName AS varchar(100)),
+           pl.ProjectManager,
            CAST(po.CompanyName AS varchar(100)),
            s.CompanyID,
            CAST(c.CompanyName AS varchar(100)),
@@ -561,17 +561,7 @@ AS $$
     JOIN mstProject p ON p.ProjectID = s.ProjectID
     LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
     LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
-    LEFT JOIN LATERAL (
-        SELECT ct.ContactName
-        FROM mstProjectTeam pt
-        JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-        JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-        JOIN mstContact ct ON ct.ContactID = e.ContactID
-        WHERE pt.ProjectID = s.ProjectID
-          AND pt.StatusID = 7
-          AND j.JobTitleName = 'Project Manager'
-        ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-        LIMIT 1) pm ON true
+    LEFT JOIN vwProjectLeader pl ON pl.ProjectID = s.ProjectID
     LEFT JOIN mstProjectSPKDetail d ON d.SPKCode = s.SPKCode
     LEFT JOIN mstProjectRAP2 r2 ON r2.RAP2ID = d.RAP2ID
     LEFT JOIN mstProjectRAP r
@@ -582,4 +572,4 @@ AS $$
     ORDER BY c.CompanyName, s.SPKCode, d.SPKDIndex;
 $$;
 COMMENT ON FUNCTION procProjectSPKMandorViewR2(integer, timestamp, timestamp) IS
-    'Work-order register: one row per line of the work orders of ProjectID whose SPKDate (date part) lies between PeriodBegin and PeriodEnd, both days included, with the header repeated; a work order without lines gives one row with empty line columns. Category/CategorySub are the account''s category and sub-category names; ProjectManager is one active (status 7) team member titled "Project Manager"; Realisasi* are the volume paid against the line (payments not cancelled), that volume x the line price, and its percentage of the line volume (0 when the line volume is 0), never null. Ordered by foreman, number, line.';
+    'Work-order register: one row per line of the work orders of ProjectID whose SPKDate (date part) lies between PeriodBegin and PeriodEnd, both days included, with the header repeated; a work order without lines gives one row with empty line columns. Category/CategorySub are the account''s category and sub-category names; ProjectManager is the project manager of vwProjectLeader; Realisasi* are the volume paid against the line (payments not cancelled), that volume x the line price, and its percentage of the line volume (0 when the line volume is 0), never null. Ordered by foreman, number, line.';
