@@ -1,5 +1,6 @@
 -- Work-order functions, per role. Safe to re-run.
--- Not placed in any role (called only inside SECURITY DEFINER functions): FunProjectSPKRecalc.
+-- Not placed in any role (called only inside SECURITY DEFINER functions): FunProjectSPKRecalc,
+-- FunProjectSPKLock.
 
 -- ---------------------------------------------------------------- sa
 GRANT EXECUTE ON FUNCTION FunSPKStatusDesc(integer) TO sa;

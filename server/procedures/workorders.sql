@@ -63,6 +63,41 @@ $$;
 COMMENT ON FUNCTION FunProjectSPKRecalc(varchar) IS
     'Recomputes the header totals of a work order from its lines: SPKTotalAmount = sum of SPKDQuantity x SPKDPriceAmount rounded to 2 places; SPKPPnAmount = total x admSetting PPnPercentage / 100 when SPKPPn is set, else 0; SPKGrandTotalAmount = total + PPn. Returns null on success, else the reason (unknown work order, PPn rate missing) with nothing changed.';
 
+-- Not SECURITY DEFINER: called only from the writing functions, which run as
+-- the owner.
+CREATE OR REPLACE FUNCTION FunProjectSPKLock(
+    SPKCode varchar,
+    Action varchar,
+    ExpectedProjectID integer,
+    OUT Refusal varchar,
+    OUT CurrentStatusID integer,
+    OUT CurrentProjectID integer,
+    OUT LastBy varchar,
+    OUT LastFrom varchar)
+LANGUAGE plpgsql
+SET search_path = public
+AS $$
+BEGIN
+    SELECT s.StatusID, s.ProjectID, coalesce(s.ModifyBy, s.EntryBy), coalesce(s.ModifyFrom, s.EntryFrom)
+    INTO CurrentStatusID, CurrentProjectID, LastBy, LastFrom
+    FROM mstProjectSPK s
+    WHERE s.SPKCode = FunProjectSPKLock.SPKCode
+    FOR UPDATE;
+    IF NOT FOUND THEN
+        Refusal := FunHasil('08', 'SPK ' || FunProjectSPKLock.SPKCode || ' tidak ditemukan.');
+    ELSIF FunProjectSPKLock.ExpectedProjectID IS NOT NULL
+          AND CurrentProjectID IS DISTINCT FROM FunProjectSPKLock.ExpectedProjectID THEN
+        Refusal := FunHasil('05', 'SPK ' || FunProjectSPKLock.SPKCode || ' bukan milik proyek ini.');
+    ELSIF FunProjectSPKLock.Action IS NOT NULL AND CurrentStatusID <> 1 THEN
+        Refusal := FunHasil('09', 'SPK ' || FunProjectSPKLock.SPKCode || ' tidak dapat '
+                                  || FunProjectSPKLock.Action || ': '
+                                  || coalesce(FunSPKStatusDesc(CurrentStatusID), 'status ' || CurrentStatusID));
+    END IF;
+END;
+$$;
+COMMENT ON FUNCTION FunProjectSPKLock(varchar, varchar, integer) IS
+    'Locks the header of work order SPKCode (FOR UPDATE) and returns its StatusID, ProjectID and last writer (ModifyBy/From, else EntryBy/From). Refusal is null when the caller may go on, else a Hasil text: not found (08); ExpectedProjectID given and another project (05); Action given (the verb of the message, e.g. "diubah") and the work order not in status 1 (09).';
+
 CREATE OR REPLACE FUNCTION procProjectSPKMandorEntry(
     EntryCode varchar,
     EntryBy varchar,
@@ -87,8 +122,7 @@ DECLARE
     v_new varchar := btrim(coalesce(procProjectSPKMandorEntry.SPKCodeNew, ''));
     v_retension numeric := coalesce(procProjectSPKMandorEntry.SPKRetensionPercentage, 0);
     v_pph numeric := coalesce(procProjectSPKMandorEntry.SPKPPhPercentage, 0);
-    v_status integer;
-    v_project integer;
+    v_refusal varchar;
     v_error varchar;
 BEGIN
     IF v_mode NOT IN ('INSERT', 'UPDATE') THEN
@@ -150,21 +184,10 @@ BEGIN
         RETURN;
     END IF;
 
-    SELECT s.StatusID, s.ProjectID INTO v_status, v_project
-    FROM mstProjectSPK s
-    WHERE s.SPKCode = v_old
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        Hasil := FunHasil('08', 'SPK ' || v_old || ' tidak ditemukan.');
-        RETURN;
-    END IF;
-    IF v_status <> 1 THEN
-        Hasil := FunHasil('09', 'SPK ' || v_old || ' tidak dapat diubah: '
-                                || coalesce(FunSPKStatusDesc(v_status), 'status ' || v_status));
-        RETURN;
-    END IF;
-    IF v_project <> procProjectSPKMandorEntry.ProjectID THEN
-        Hasil := FunHasil('05', 'SPK ' || v_old || ' bukan milik proyek ini.');
+    SELECT l.Refusal INTO v_refusal
+    FROM FunProjectSPKLock(v_old, 'diubah', procProjectSPKMandorEntry.ProjectID) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
         RETURN;
     END IF;
     IF v_new <> v_old AND EXISTS (SELECT 1 FROM mstProjectSPK s WHERE s.SPKCode = v_new) THEN
@@ -222,7 +245,7 @@ AS $$
 DECLARE
     v_mode text := upper(btrim(coalesce(procProjectSPKMandorDetailEntry.EntryCode, '')));
     v_code varchar := btrim(coalesce(procProjectSPKMandorDetailEntry.SPKCode, ''));
-    v_status integer;
+    v_refusal varchar;
     v_project integer;
     v_by varchar(100);
     v_from varchar(100);
@@ -234,18 +257,11 @@ BEGIN
         RETURN;
     END IF;
 
-    SELECT s.StatusID, s.ProjectID, coalesce(s.ModifyBy, s.EntryBy), coalesce(s.ModifyFrom, s.EntryFrom)
-    INTO v_status, v_project, v_by, v_from
-    FROM mstProjectSPK s
-    WHERE s.SPKCode = v_code
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        Hasil := FunHasil('08', 'SPK ' || v_code || ' tidak ditemukan.');
-        RETURN;
-    END IF;
-    IF v_status <> 1 THEN
-        Hasil := FunHasil('09', 'SPK ' || v_code || ' tidak dapat diubah: '
-                                || coalesce(FunSPKStatusDesc(v_status), 'status ' || v_status));
+    SELECT l.Refusal, l.CurrentProjectID, l.LastBy, l.LastFrom
+    INTO v_refusal, v_project, v_by, v_from
+    FROM FunProjectSPKLock(v_code, 'diubah', NULL) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
         RETURN;
     END IF;
     IF NOT EXISTS (SELECT 1
@@ -323,25 +339,14 @@ SET search_path = public
 AS $$
 DECLARE
     v_code varchar := btrim(coalesce(procProjectSPKMandorSubmit.SPKCode, ''));
-    v_status integer;
-    v_project integer;
+    v_refusal varchar;
     v_over record;
 BEGIN
-    SELECT s.StatusID, s.ProjectID INTO v_status, v_project
-    FROM mstProjectSPK s
-    WHERE s.SPKCode = v_code
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        Hasil := FunHasil('08', 'SPK ' || v_code || ' tidak ditemukan.');
-        RETURN;
-    END IF;
-    IF v_project IS DISTINCT FROM procProjectSPKMandorSubmit.ProjectID THEN
-        Hasil := FunHasil('05', 'SPK ' || v_code || ' bukan milik proyek ini.');
-        RETURN;
-    END IF;
-    IF v_status <> 1 THEN
-        Hasil := FunHasil('09', 'SPK ' || v_code || ' tidak dapat diajukan: '
-                                || coalesce(FunSPKStatusDesc(v_status), 'status ' || v_status));
+    -- An empty project matches no work order (project IDs start at 1).
+    SELECT l.Refusal INTO v_refusal
+    FROM FunProjectSPKLock(v_code, 'diajukan', coalesce(procProjectSPKMandorSubmit.ProjectID, 0)) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
         RETURN;
     END IF;
     IF NOT EXISTS (SELECT 1 FROM mstProjectSPKDetail d WHERE d.SPKCode = v_code) THEN
@@ -401,19 +406,12 @@ SET search_path = public
 AS $$
 DECLARE
     v_code varchar := btrim(coalesce(procProjectSPKMandorDelete.SPKCode, ''));
-    v_status integer;
+    v_refusal varchar;
 BEGIN
-    SELECT s.StatusID INTO v_status
-    FROM mstProjectSPK s
-    WHERE s.SPKCode = v_code
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        Hasil := FunHasil('08', 'SPK ' || v_code || ' tidak ditemukan.');
-        RETURN;
-    END IF;
-    IF v_status <> 1 THEN
-        Hasil := FunHasil('09', 'SPK ' || v_code || ' tidak dapat dihapus: '
-                                || coalesce(FunSPKStatusDesc(v_status), 'status ' || v_status));
+    SELECT l.Refusal INTO v_refusal
+    FROM FunProjectSPKLock(v_code, 'dihapus', NULL) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
         RETURN;
     END IF;
     BEGIN
@@ -442,6 +440,7 @@ AS $$
 DECLARE
     v_code varchar := btrim(coalesce(procProjectSPKMandorSetStatus.SPKCode, ''));
     v_new integer := procProjectSPKMandorSetStatus.NewStatusID;
+    v_refusal varchar;
     v_status integer;
     v_allowed integer[];
 BEGIN
@@ -454,12 +453,10 @@ BEGIN
         Hasil := FunHasil('20', 'Status SPK tujuan tidak dikenal: ' || coalesce(v_new::text, '(kosong)') || '.');
         RETURN;
     END IF;
-    SELECT s.StatusID INTO v_status
-    FROM mstProjectSPK s
-    WHERE s.SPKCode = v_code
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        Hasil := FunHasil('08', 'SPK ' || v_code || ' tidak ditemukan.');
+    SELECT l.Refusal, l.CurrentStatusID INTO v_refusal, v_status
+    FROM FunProjectSPKLock(v_code, NULL, NULL) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
         RETURN;
     END IF;
     IF NOT (v_status = ANY (v_allowed)) THEN
