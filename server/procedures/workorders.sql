@@ -123,6 +123,7 @@ DECLARE
     v_retension numeric := coalesce(procProjectSPKMandorEntry.SPKRetensionPercentage, 0);
     v_pph numeric := coalesce(procProjectSPKMandorEntry.SPKPPhPercentage, 0);
     v_refusal varchar;
+    v_taken varchar;
     v_error varchar;
 BEGIN
     IF v_mode NOT IN ('INSERT', 'UPDATE') THEN
@@ -162,8 +163,10 @@ BEGIN
     END IF;
 
     IF v_mode = 'INSERT' THEN
-        IF EXISTS (SELECT 1 FROM mstProjectSPK s WHERE s.SPKCode = v_new) THEN
-            Hasil := FunHasil('07', 'No. SPK ' || v_new || ' sudah terdaftar.');
+        SELECT s.SPKCode INTO v_taken FROM mstProjectSPK s WHERE lower(s.SPKCode) = lower(v_new);
+        IF FOUND THEN
+            Hasil := FunHasil('07', 'No. SPK ' || v_new || ' sudah terdaftar'
+                                    || CASE WHEN v_taken <> v_new THEN ' sebagai ' || v_taken ELSE '' END || '.');
             RETURN;
         END IF;
         BEGIN
@@ -190,8 +193,14 @@ BEGIN
         Hasil := v_refusal;
         RETURN;
     END IF;
-    IF v_new <> v_old AND EXISTS (SELECT 1 FROM mstProjectSPK s WHERE s.SPKCode = v_new) THEN
-        Hasil := FunHasil('07', 'No. SPK ' || v_new || ' sudah terdaftar.');
+    -- Another work order with the number in any letter case; changing only the
+    -- case of its own number is allowed.
+    SELECT s.SPKCode INTO v_taken
+    FROM mstProjectSPK s
+    WHERE lower(s.SPKCode) = lower(v_new) AND s.SPKCode <> v_old;
+    IF FOUND THEN
+        Hasil := FunHasil('07', 'No. SPK ' || v_new || ' sudah terdaftar'
+                                || CASE WHEN v_taken <> v_new THEN ' sebagai ' || v_taken ELSE '' END || '.');
         RETURN;
     END IF;
 
@@ -226,7 +235,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION procProjectSPKMandorEntry(varchar, varchar, varchar, varchar, varchar, timestamp, integer, integer, numeric, numeric, numeric, varchar) IS
-    'Work-order header. INSERT creates work order SPKCodeNew (or SPKCode when empty) in status 1 with no lines; UPDATE changes work order SPKCode (status 1, same project), renames it to SPKCodeNew and deletes its stored lines: the lines sent next replace them. Header totals are always computed from the lines; SPKTotalAmount is ignored. Refuses with nothing changed: unknown mode (01), empty or over-long number (02), no date (03), percentages outside 0..100 or over-long note (04), unknown project or another project''s work order (05), unknown company (06), duplicate number (07), work order not found (08) or not in status 1 (09). Answers "00- SPK <code> telah disimpan.".';
+    'Work-order header. INSERT creates work order SPKCodeNew (or SPKCode when empty) in status 1 with no lines; UPDATE changes work order SPKCode (status 1, same project), renames it to SPKCodeNew and deletes its stored lines: the lines sent next replace them. Header totals are always computed from the lines; SPKTotalAmount is ignored. Refuses with nothing changed: unknown mode (01), empty or over-long number (02), no date (03), percentages outside 0..100 or over-long note (04), unknown project or another project''s work order (05), unknown company (06), number already used by another work order in any letter case (07), work order not found (08) or not in status 1 (09). Answers "00- SPK <code> telah disimpan.".';
 
 CREATE OR REPLACE FUNCTION procProjectSPKMandorDetailEntry(
     EntryCode varchar,
@@ -341,6 +350,7 @@ DECLARE
     v_code varchar := btrim(coalesce(procProjectSPKMandorSubmit.SPKCode, ''));
     v_refusal varchar;
     v_over record;
+    v_price record;
 BEGIN
     -- An empty project matches no work order (project IDs start at 1).
     SELECT l.Refusal INTO v_refusal
@@ -384,6 +394,25 @@ BEGIN
         RETURN;
     END IF;
 
+    -- Price flag (second character of IsValidateType "1"): no line above the
+    -- item's budget price; equal passes.
+    SELECT d.SPKDIndex, r2.RAP2ID, r2.RAP2Desc, r2.RAPPriceAmount, d.SPKDPriceAmount
+    INTO v_price
+    FROM mstProjectSPKDetail d
+    JOIN mstProjectRAP2 r2 ON r2.RAP2ID = d.RAP2ID
+    WHERE d.SPKCode = v_code
+      AND substr(r2.IsValidateType, 2, 1) = '1'
+      AND d.SPKDPriceAmount > r2.RAPPriceAmount
+    ORDER BY d.SPKDIndex
+    LIMIT 1;
+    IF FOUND THEN
+        Hasil := FunHasil('22', 'Harga SPK melebihi RAP: ' || coalesce(v_price.RAP2Desc, 'item ' || v_price.RAP2ID)
+                                || ' (item pekerjaan ' || v_price.SPKDIndex
+                                || ': RAP ' || v_price.RAPPriceAmount::text
+                                || ', SPK ' || v_price.SPKDPriceAmount::text || ').');
+        RETURN;
+    END IF;
+
     UPDATE mstProjectSPK s
     SET StatusID = 11,
         StatusDesc = FunSPKStatusDesc(11),
@@ -395,7 +424,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION procProjectSPKMandorSubmit(varchar, varchar, varchar, integer, varchar) IS
-    'Submits work order SPKCode of project ProjectID: status 1 -> 11. Re-checks the budget volume of every item with the volume flag (first character of IsValidateType "1") whose unit is not 1: committed volume (lines of other work orders in 2, 11, 5 and petty-cash lines in 2, 11) plus this work order''s lines of the item must not exceed RAPQuantity. Locks the items involved so concurrent submissions serialize. Refuses with nothing changed: not found (08), another project (05), not in status 1 (09), no lines (17), volume over budget (18).';
+    'Submits work order SPKCode of project ProjectID: status 1 -> 11. Re-checks the budget volume of every item with the volume flag (first character of IsValidateType "1") whose unit is not 1: committed volume (lines of other work orders in 2, 11, 5 and petty-cash lines in 2, 11) plus this work order''s lines of the item must not exceed RAPQuantity. Locks the items involved so concurrent submissions serialize. Then the price of every line whose item has the price flag (second character of IsValidateType "1"): not above the item''s RAPPriceAmount. Refuses with nothing changed: not found (08), another project (05), not in status 1 (09), no lines (17), volume over budget (18), price over budget (22, the first such line).';
 
 CREATE OR REPLACE FUNCTION procProjectSPKMandorDelete(
     SPKCode varchar,
