@@ -335,6 +335,207 @@ $$;
 COMMENT ON FUNCTION procProjectSPKMandorDetailEntry(varchar, varchar, integer, varchar, integer, numeric, numeric, varchar) IS
     'Adds one line to work order SPKCode with the next SPKDIndex and recomputes the header totals (see FunProjectSPKRecalc). Refuses with nothing changed: unknown mode (01), work order not found (08) or not in status 1 (09), item not a labour item (element type 02 or none) of the work order''s project (11), unknown unit (12), price not above 0 (13), negative volume (14), over-long texts (15), amounts too large (16), PPn rate missing (10). Volume is not checked against the budget here: lines of status-1 work orders commit nothing until submitted.';
 
+-- The lines of a work order in one call, checked as procProjectSPKMandorDetailEntry
+-- checks one line, set-wise: one validation query over all lines, one insert,
+-- the header totals computed once. Lines is a JSON array of objects with the
+-- keys RAP2ID, SPKDWorkDesc, MeasurementID, SPKDQuantity, SPKDPriceAmount,
+-- SPKDDesc; numbers may be JSON numbers or texts ("1250.5"), so decimals need
+-- not pass through floating point on the client.
+CREATE OR REPLACE FUNCTION procProjectSPKMandorDetailEntryBulk(
+    EntryCode varchar,
+    SPKCode varchar,
+    Lines jsonb,
+    OUT Hasil varchar)
+LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = public
+AS $$
+DECLARE
+    v_mode text := upper(btrim(coalesce(procProjectSPKMandorDetailEntryBulk.EntryCode, '')));
+    v_code varchar := btrim(coalesce(procProjectSPKMandorDetailEntryBulk.SPKCode, ''));
+    v_lines jsonb := procProjectSPKMandorDetailEntryBulk.Lines;
+    v_refusal varchar;
+    v_project integer;
+    v_by varchar(100);
+    v_from varchar(100);
+    v_ppn boolean;
+    v_rate numeric;
+    v_base integer;
+    v_stored numeric;
+    v_count integer;
+    v_bad record;
+    v_error varchar;
+BEGIN
+    IF v_mode NOT IN ('INSERT', 'UPDATE') THEN
+        Hasil := FunHasil('01', 'Mode entry SPK tidak dikenal: ' || coalesce(procProjectSPKMandorDetailEntryBulk.EntryCode, '') || '.');
+        RETURN;
+    END IF;
+
+    SELECT l.Refusal, l.CurrentProjectID, l.LastBy, l.LastFrom
+    INTO v_refusal, v_project, v_by, v_from
+    FROM FunProjectSPKLock(v_code, 'diubah', NULL) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
+        RETURN;
+    END IF;
+    IF v_lines IS NULL OR jsonb_typeof(v_lines) <> 'array' THEN
+        Hasil := FunHasil('23', 'Daftar item pekerjaan tidak valid (harus array JSON).');
+        RETURN;
+    END IF;
+
+    SELECT s.SPKPPn INTO v_ppn FROM mstProjectSPK s WHERE s.SPKCode = v_code;
+    v_rate := CASE WHEN v_ppn THEN FunSettingNumeric('PPnPercentage') ELSE 0 END;
+    SELECT coalesce(max(d.SPKDIndex), 0), coalesce(sum(d.SPKDQuantity * d.SPKDPriceAmount), 0)
+    INTO v_base, v_stored
+    FROM mstProjectSPKDetail d
+    WHERE d.SPKCode = v_code;
+
+    -- The first line a run of single calls would refuse, and why: the checks in
+    -- the order of procProjectSPKMandorDetailEntry, then the header totals as
+    -- they would stand after the line (rate missing, amounts too large).
+    SELECT c.LineNo, c.Code, c.Message INTO v_bad
+    FROM FunProjectSPKBulkLines(v_lines, v_project) c
+    CROSS JOIN LATERAL (SELECT round(v_stored + c.RunningTotal, 2) AS Total) t
+    WHERE c.Code IS NOT NULL
+       OR v_rate IS NULL
+       OR t.Total >= 1e16
+       OR abs(round(t.Total * v_rate / 100, 8)) >= 1e16
+       OR abs(round(t.Total + t.Total * v_rate / 100, 8)) >= 1e16
+    ORDER BY c.LineNo
+    LIMIT 1;
+    IF FOUND THEN
+        IF v_bad.Code IS NULL AND v_rate IS NULL THEN
+            v_bad.Code := '10';
+            v_bad.Message := 'Tarif PPn (PPnPercentage) belum diatur di server.';
+        ELSIF v_bad.Code IS NULL THEN
+            v_bad.Code := '16';
+            v_bad.Message := 'Volume atau harga SPK terlalu besar.';
+        END IF;
+        Hasil := FunHasil(v_bad.Code, 'Item pekerjaan ' || v_bad.LineNo || ': ' || v_bad.Message);
+        RETURN;
+    END IF;
+
+    BEGIN
+        INSERT INTO mstProjectSPKDetail (SPKCode, SPKDIndex, RAP2ID, SPKDWorkDesc, MeasurementID,
+                                         SPKDQuantity, SPKDPriceAmount, SPKDDesc, EntryBy,
+                                         EntryFrom, EntryTime)
+        SELECT v_code, v_base + c.LineNo, c.RAP2ID, c.SPKDWorkDesc, c.MeasurementID,
+               c.SPKDQuantity, c.SPKDPriceAmount, c.SPKDDesc, v_by, v_from, localtimestamp
+        FROM FunProjectSPKBulkLines(v_lines, v_project) c
+        ORDER BY c.LineNo;
+        GET DIAGNOSTICS v_count = ROW_COUNT;
+        v_error := CASE WHEN v_count > 0 THEN FunProjectSPKRecalc(v_code) END;
+        IF v_error IS NOT NULL THEN
+            RAISE EXCEPTION USING ERRCODE = 'SKM01', MESSAGE = v_error;
+        END IF;
+    EXCEPTION
+        WHEN numeric_value_out_of_range THEN
+            Hasil := FunHasil('16', 'Volume atau harga SPK terlalu besar.');
+            RETURN;
+        WHEN SQLSTATE 'SKM01' THEN
+            Hasil := FunHasil('10', SQLERRM);
+            RETURN;
+    END;
+    Hasil := FunHasil('00', v_count || ' item pekerjaan telah disimpan.');
+END;
+$$;
+COMMENT ON FUNCTION procProjectSPKMandorDetailEntryBulk(varchar, varchar, jsonb) IS
+    'Adds all lines of work order SPKCode in one call: Lines is a JSON array of objects {RAP2ID, SPKDWorkDesc, MeasurementID, SPKDQuantity, SPKDPriceAmount, SPKDDesc} (numbers as JSON numbers or texts). Applies to each line, in array order, the checks of procProjectSPKMandorDetailEntry; the lines take the next SPKDIndex values in array order and the header totals are computed once. All or nothing: the first line a run of single calls would refuse is answered as "<code>- Item pekerjaan <n>: <the single call''s message>" (n = position in the array from 1; codes 11-16 and 10 as the single call) and nothing is written. Refuses before the lines: unknown mode (01), work order not found (08) or not in status 1 (09), Lines not a JSON array (23); a line that is not an object or carries a value that is not a number where one is expected answers 23 with its number. Answers "00- <count> item pekerjaan telah disimpan.".';
+
+-- Lines of a bulk save parsed and checked one by one (not SECURITY DEFINER:
+-- called by procProjectSPKMandorDetailEntryBulk only). Code/Message is the
+-- first refusal of procProjectSPKMandorDetailEntry that applies to the line
+-- alone (null when none); RunningTotal is the total of this line and the ones
+-- before it, as the stored values (3 and 2 decimals) give it.
+CREATE OR REPLACE FUNCTION FunProjectSPKBulkLines(Lines jsonb, ProjectID integer)
+RETURNS TABLE (LineNo integer, RAP2ID integer, SPKDWorkDesc varchar, MeasurementID integer,
+               SPKDQuantity numeric, SPKDPriceAmount numeric, SPKDDesc varchar,
+               Code varchar, Message varchar, RunningTotal numeric)
+LANGUAGE sql STABLE
+SET search_path = public
+AS $$
+    WITH raw AS (
+        SELECT CAST(e.ord AS integer) AS LineNo, e.val AS j, jsonb_typeof(e.val) = 'object' AS IsObject
+        FROM jsonb_array_elements(FunProjectSPKBulkLines.Lines) WITH ORDINALITY AS e(val, ord)
+    ),
+    txt AS (
+        -- Scalars as text (null for a missing key or JSON null); objects and
+        -- arrays inside a line make it invalid.
+        SELECT r.LineNo, r.IsObject,
+               CASE WHEN r.IsObject THEN r.j -> 'RAP2ID' END AS jRap,
+               CASE WHEN r.IsObject THEN r.j -> 'MeasurementID' END AS jUnit,
+               CASE WHEN r.IsObject THEN r.j -> 'SPKDQuantity' END AS jQty,
+               CASE WHEN r.IsObject THEN r.j -> 'SPKDPriceAmount' END AS jPrice,
+               CASE WHEN r.IsObject THEN r.j -> 'SPKDWorkDesc' END AS jWork,
+               CASE WHEN r.IsObject THEN r.j -> 'SPKDDesc' END AS jDesc
+        FROM raw r
+    ),
+    val AS (
+        SELECT t.LineNo, t.IsObject,
+               t.jRap #>> '{}' AS tRap, t.jUnit #>> '{}' AS tUnit,
+               t.jQty #>> '{}' AS tQty, t.jPrice #>> '{}' AS tPrice,
+               t.jWork #>> '{}' AS tWork, t.jDesc #>> '{}' AS tDesc,
+               t.IsObject
+               AND coalesce(jsonb_typeof(t.jRap), 'null') IN ('null', 'number', 'string')
+               AND coalesce(jsonb_typeof(t.jUnit), 'null') IN ('null', 'number', 'string')
+               AND coalesce(jsonb_typeof(t.jQty), 'null') IN ('null', 'number', 'string')
+               AND coalesce(jsonb_typeof(t.jPrice), 'null') IN ('null', 'number', 'string')
+               AND coalesce(jsonb_typeof(t.jWork), 'null') IN ('null', 'number', 'string', 'boolean')
+               AND coalesce(jsonb_typeof(t.jDesc), 'null') IN ('null', 'number', 'string', 'boolean')
+               AND coalesce(t.jRap #>> '{}' ~ '^\s*[-+]?[0-9]{1,9}\s*$', true)
+               AND coalesce(t.jUnit #>> '{}' ~ '^\s*[-+]?[0-9]{1,9}\s*$', true)
+               AND coalesce(t.jQty #>> '{}' ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]{1,3})?\s*$', true)
+               AND coalesce(t.jPrice #>> '{}' ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]{1,3})?\s*$', true)
+                   AS Parsable
+        FROM txt t
+    ),
+    typed AS (
+        SELECT v.LineNo, v.Parsable,
+               CASE WHEN v.Parsable THEN CAST(v.tRap AS integer) END AS RAP2ID,
+               CASE WHEN v.Parsable THEN CAST(v.tUnit AS integer) END AS MeasurementID,
+               CASE WHEN v.Parsable THEN CAST(v.tQty AS numeric) END AS Quantity,
+               CASE WHEN v.Parsable THEN CAST(v.tPrice AS numeric) END AS Price,
+               v.tWork, v.tDesc
+        FROM val v
+    ),
+    chk AS (
+        SELECT y.*,
+               CASE
+                   WHEN NOT y.Parsable THEN '23'
+                   WHEN NOT EXISTS (SELECT 1
+                                    FROM mstProjectRAP2 r2
+                                    LEFT JOIN mstElement e ON e.ElementID = r2.ElementID
+                                    WHERE r2.RAP2ID = y.RAP2ID
+                                      AND r2.ProjectID = FunProjectSPKBulkLines.ProjectID
+                                      AND (e.ElementType = '02' OR e.ElementType IS NULL)) THEN '11'
+                   WHEN NOT EXISTS (SELECT 1 FROM prefMeasurement m
+                                    WHERE m.MeasurementID = y.MeasurementID) THEN '12'
+                   WHEN y.Price IS NULL OR y.Price <= 0 THEN '13'
+                   WHEN y.Quantity IS NULL OR y.Quantity < 0 THEN '14'
+                   WHEN length(coalesce(y.tWork, '')) > 256 OR length(coalesce(y.tDesc, '')) > 256 THEN '15'
+                   WHEN round(y.Quantity, 3) >= 1e15 OR round(y.Price, 2) >= 1e16 THEN '16'
+               END AS Code
+        FROM typed y
+    )
+    SELECT c.LineNo, c.RAP2ID, CAST(c.tWork AS varchar), c.MeasurementID, c.Quantity, c.Price,
+           CAST(c.tDesc AS varchar),
+           CAST(c.Code AS varchar),
+           CAST(CASE c.Code
+                    WHEN '23' THEN 'data tidak valid (RAP2ID, MeasurementID, SPKDQuantity dan SPKDPriceAmount harus angka).'
+                    WHEN '11' THEN 'Item RAP bukan pekerjaan upah proyek ini.'
+                    WHEN '12' THEN 'Satuan tidak dikenal.'
+                    WHEN '13' THEN 'Harga SPK harus lebih besar dari 0.'
+                    WHEN '14' THEN 'Volume SPK tidak boleh negatif.'
+                    WHEN '15' THEN 'Uraian atau keterangan terlalu panjang (maksimal 256 karakter).'
+                    WHEN '16' THEN 'Volume atau harga SPK terlalu besar.'
+                END AS varchar),
+           sum(CASE WHEN c.Code IS NULL THEN round(c.Quantity, 3) * round(c.Price, 2) ELSE 0 END)
+               OVER (ORDER BY c.LineNo)
+    FROM chk c;
+$$;
+COMMENT ON FUNCTION FunProjectSPKBulkLines(jsonb, integer) IS
+    'The lines of a bulk work-order line save, one row per array element in order (LineNo from 1): the parsed values, the first refusal of procProjectSPKMandorDetailEntry that applies to the line alone (Code/Message: 23 not parsable, 11 not a labour item of ProjectID, 12 unknown unit, 13 price not above 0, 14 volume negative or missing, 15 texts over 256, 16 volume or price too large for its column; null when none) and RunningTotal, the sum of volume x price (3 and 2 decimals) of the good lines up to this one.';
+
 CREATE OR REPLACE FUNCTION procProjectSPKMandorSubmit(
     EntryCode varchar,
     EntryBy varchar,
@@ -507,56 +708,79 @@ $$;
 COMMENT ON FUNCTION procProjectSPKMandorSetStatus(varchar, integer, varchar, varchar) IS
     'Status change by the approving office: approve 11 -> 2; terminate 11 or 2 -> 5; cancel 1, 11 or 2 -> 3. StatusDesc follows FunSPKStatusDesc; ModifyBy/ModifyFrom/ModifyTime are set. Refuses with nothing changed: unknown target status (20), not found (08), transition not allowed (21).';
 
+-- The register of a period. Shaped for a year of a large project (100,000
+-- lines): the work orders of the period are ranked once by foreman and number
+-- (5,000 text comparisons instead of sorting every line by text), payments are
+-- summed once per line, the project and its manager are read once, and the
+-- lines are then sorted by two integers. Custom plans see the real period, so
+-- a week takes index lookups and a year hash joins; work_mem lets the year
+-- sort in memory; JIT only adds compile time here.
 CREATE OR REPLACE FUNCTION procProjectSPKMandorViewR2(
     ProjectID integer,
     PeriodBegin timestamp,
     PeriodEnd timestamp)
 RETURNS SETOF typProjectSPKMandorView
-LANGUAGE sql
+LANGUAGE plpgsql
 STABLE
 SECURITY DEFINER
 SET search_path = public
+SET plan_cache_mode = force_custom_plan
+SET work_mem = '64MB'
+SET jit = off
 AS $$
-    WITH prm AS (
-        SELECT procProjectSPKMandorViewR2.ProjectID AS ProjectID,
-               CAST(procProjectSPKMandorViewR2.PeriodBegin AS date) AS DayFirst,
-               CAST(procProjectSPKMandorViewR2.PeriodEnd AS date) + 1 AS DayAfter
-    ),
-    sel AS (
-        SELECT s.*
-        FROM mstProjectSPK s, prm
-        WHERE s.ProjectID = prm.ProjectID
-          AND s.SPKDate >= prm.DayFirst
-          AND s.SPKDate < prm.DayAfter
+DECLARE
+    v_project integer := procProjectSPKMandorViewR2.ProjectID;
+    v_first timestamp := CAST(CAST(procProjectSPKMandorViewR2.PeriodBegin AS date) AS timestamp);
+    v_after timestamp := CAST(CAST(procProjectSPKMandorViewR2.PeriodEnd AS date) + 1 AS timestamp);
+BEGIN
+    RETURN QUERY
+    WITH hdr AS MATERIALIZED (
+        SELECT s.SPKCode, s.SPKDate, s.CompanyID, c.CompanyName, c.CompanyFixedPhone,
+               s.SPKRetensionPercentage, s.SPKPPhPercentage, s.SPKTotalAmount, s.SPKDesc3,
+               s.StatusID, s.StatusDesc, s.SPKPPn,
+               row_number() OVER (ORDER BY c.CompanyName, s.SPKCode) AS HeaderOrder
+        FROM mstProjectSPK s
+        LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
+        WHERE s.ProjectID = v_project
+          AND s.SPKDate >= v_first
+          AND s.SPKDate < v_after
     ),
     paid AS (
         SELECT pd.SPKCode, pd.SPKDIndex, sum(pd.PaymentQuantity) AS Quantity
-        FROM mstProjectSPKPaymentDetail pd
-        JOIN mstProjectSPKPayment pay
-          ON pay.SPKCode = pd.SPKCode AND pay.PaymentIndex = pd.PaymentIndex
+        FROM hdr h
+        JOIN mstProjectSPKPayment pay ON pay.SPKCode = h.SPKCode
+        JOIN mstProjectSPKPaymentDetail pd
+          ON pd.SPKCode = pay.SPKCode AND pd.PaymentIndex = pay.PaymentIndex
         WHERE pay.StatusID <> 3
-          AND pd.SPKCode IN (SELECT sel.SPKCode FROM sel)
         GROUP BY pd.SPKCode, pd.SPKDIndex
+    ),
+    prj AS (
+        SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.ProjectYear, p.City, p.Province,
+               pl.ProjectManager, CAST(po.CompanyName AS varchar(100)) AS OwnerName
+        FROM mstProject p
+        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
+        LEFT JOIN vwProjectLeader pl ON pl.ProjectID = p.ProjectID
+        WHERE p.ProjectID = v_project
     )
-    SELECT CAST(s.SPKCode AS varchar(100)),
-           s.SPKDate,
-           s.ProjectID,
-           p.ProjectCode,
-           p.ProjectName,
-           p.ProjectYear,
-           p.City,
-           p.Province,
-           pl.ProjectManager,
-           CAST(po.CompanyName AS varchar(100)),
-           s.CompanyID,
-           CAST(c.CompanyName AS varchar(100)),
-           CAST(c.CompanyFixedPhone AS varchar(100)),
-           CAST(s.SPKRetensionPercentage AS numeric(24, 8)),
-           CAST(s.SPKPPhPercentage AS numeric(24, 8)),
-           CAST(s.SPKTotalAmount AS numeric(32, 6)),
-           CAST(s.SPKDesc3 AS varchar(512)),
-           s.StatusID,
-           s.StatusDesc,
+    SELECT CAST(h.SPKCode AS varchar(100)),
+           h.SPKDate,
+           pr.ProjectID,
+           pr.ProjectCode,
+           pr.ProjectName,
+           pr.ProjectYear,
+           pr.City,
+           pr.Province,
+           pr.ProjectManager,
+           pr.OwnerName,
+           h.CompanyID,
+           CAST(h.CompanyName AS varchar(100)),
+           CAST(h.CompanyFixedPhone AS varchar(100)),
+           CAST(h.SPKRetensionPercentage AS numeric(24, 8)),
+           CAST(h.SPKPPhPercentage AS numeric(24, 8)),
+           CAST(h.SPKTotalAmount AS numeric(32, 6)),
+           CAST(h.SPKDesc3 AS varchar(512)),
+           h.StatusID,
+           h.StatusDesc,
            d.SPKDIndex,
            d.RAP2ID,
            r2.CoaID,
@@ -582,20 +806,18 @@ AS $$
            CAST(CASE WHEN coalesce(d.SPKDQuantity, 0) = 0 THEN 0
                      ELSE coalesce(paid.Quantity, 0) / d.SPKDQuantity * 100
                 END AS numeric(32, 6)),
-           s.SPKPPn
-    FROM sel s
-    JOIN mstProject p ON p.ProjectID = s.ProjectID
-    LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
-    LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
-    LEFT JOIN vwProjectLeader pl ON pl.ProjectID = s.ProjectID
-    LEFT JOIN mstProjectSPKDetail d ON d.SPKCode = s.SPKCode
+           h.SPKPPn
+    FROM hdr h
+    CROSS JOIN prj pr
+    LEFT JOIN mstProjectSPKDetail d ON d.SPKCode = h.SPKCode
     LEFT JOIN mstProjectRAP2 r2 ON r2.RAP2ID = d.RAP2ID
     LEFT JOIN mstProjectRAP r
       ON r.ProjectID = r2.ProjectID AND r.CoaID = r2.CoaID AND r.RAPIndex = r2.RAPIndex
     LEFT JOIN vwCOA co ON co.CoaID = r2.CoaID
     LEFT JOIN prefMeasurement m ON m.MeasurementID = d.MeasurementID
     LEFT JOIN paid ON paid.SPKCode = d.SPKCode AND paid.SPKDIndex = d.SPKDIndex
-    ORDER BY c.CompanyName, s.SPKCode, d.SPKDIndex;
+    ORDER BY h.HeaderOrder, d.SPKDIndex;
+END;
 $$;
 COMMENT ON FUNCTION procProjectSPKMandorViewR2(integer, timestamp, timestamp) IS
     'Work-order register: one row per line of the work orders of ProjectID whose SPKDate (date part) lies between PeriodBegin and PeriodEnd, both days included, with the header repeated; a work order without lines gives one row with empty line columns. Category/CategorySub are the account''s category and sub-category names; ProjectManager is the project manager of vwProjectLeader; Realisasi* are the volume paid against the line (payments not cancelled), that volume x the line price, and its percentage of the line volume (0 when the line volume is 0), never null. Ordered by foreman, number, line.';
