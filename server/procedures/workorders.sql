@@ -470,7 +470,7 @@ AS $$
                CASE WHEN r.IsObject THEN r.j -> 'SPKDDesc' END AS jDesc
         FROM raw r
     ),
-    val AS (
+    val AS MATERIALIZED (
         SELECT t.LineNo, t.IsObject,
                t.jRap #>> '{}' AS tRap, t.jUnit #>> '{}' AS tUnit,
                t.jQty #>> '{}' AS tQty, t.jPrice #>> '{}' AS tPrice,
@@ -502,20 +502,19 @@ AS $$
         SELECT y.*,
                CASE
                    WHEN NOT y.Parsable THEN '23'
-                   WHEN NOT EXISTS (SELECT 1
-                                    FROM mstProjectRAP2 r2
-                                    LEFT JOIN mstElement e ON e.ElementID = r2.ElementID
-                                    WHERE r2.RAP2ID = y.RAP2ID
-                                      AND r2.ProjectID = FunProjectSPKBulkLines.ProjectID
-                                      AND (e.ElementType = '02' OR e.ElementType IS NULL)) THEN '11'
-                   WHEN NOT EXISTS (SELECT 1 FROM prefMeasurement m
-                                    WHERE m.MeasurementID = y.MeasurementID) THEN '12'
+                   WHEN r2.RAP2ID IS NULL
+                        OR r2.ProjectID <> FunProjectSPKBulkLines.ProjectID
+                        OR NOT (e.ElementType = '02' OR e.ElementType IS NULL) THEN '11'
+                   WHEN m.MeasurementID IS NULL THEN '12'
                    WHEN y.Price IS NULL OR y.Price <= 0 THEN '13'
                    WHEN y.Quantity IS NULL OR y.Quantity < 0 THEN '14'
                    WHEN length(coalesce(y.tWork, '')) > 256 OR length(coalesce(y.tDesc, '')) > 256 THEN '15'
                    WHEN round(y.Quantity, 3) >= 1e15 OR round(y.Price, 2) >= 1e16 THEN '16'
                END AS Code
         FROM typed y
+        LEFT JOIN mstProjectRAP2 r2 ON r2.RAP2ID = y.RAP2ID
+        LEFT JOIN mstElement e ON e.ElementID = r2.ElementID
+        LEFT JOIN prefMeasurement m ON m.MeasurementID = y.MeasurementID
     )
     SELECT c.LineNo, c.RAP2ID, CAST(c.tWork AS varchar), c.MeasurementID, c.Quantity, c.Price,
            CAST(c.tDesc AS varchar),
