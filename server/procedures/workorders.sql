@@ -3,8 +3,7 @@
 --
 -- Status of a work order: 1 entry, 11 submitted, 2 approved, 5 terminated,
 -- 3 cancelled. Only status 1 may be edited, deleted or submitted.
--- Committed budget volume of an item: lines of work orders in 2, 11 or 5 plus
--- petty-cash lines whose voucher is in 2 or 11.
+-- Committed budget volume of an item: FunRAPCommittedVolume (10_budget_common.sql).
 
 CREATE OR REPLACE FUNCTION FunSPKStatusDesc(StatusID integer)
 RETURNS varchar(255)
@@ -64,6 +63,41 @@ $$;
 COMMENT ON FUNCTION FunProjectSPKRecalc(varchar) IS
     'Recomputes the header totals of a work order from its lines: SPKTotalAmount = sum of SPKDQuantity x SPKDPriceAmount rounded to 2 places; SPKPPnAmount = total x admSetting PPnPercentage / 100 when SPKPPn is set, else 0; SPKGrandTotalAmount = total + PPn. Returns null on success, else the reason (unknown work order, PPn rate missing) with nothing changed.';
 
+-- Not SECURITY DEFINER: called only from the writing functions, which run as
+-- the owner.
+CREATE OR REPLACE FUNCTION FunProjectSPKLock(
+    SPKCode varchar,
+    Action varchar,
+    ExpectedProjectID integer,
+    OUT Refusal varchar,
+    OUT CurrentStatusID integer,
+    OUT CurrentProjectID integer,
+    OUT LastBy varchar,
+    OUT LastFrom varchar)
+LANGUAGE plpgsql
+SET search_path = public
+AS $$
+BEGIN
+    SELECT s.StatusID, s.ProjectID, coalesce(s.ModifyBy, s.EntryBy), coalesce(s.ModifyFrom, s.EntryFrom)
+    INTO CurrentStatusID, CurrentProjectID, LastBy, LastFrom
+    FROM mstProjectSPK s
+    WHERE s.SPKCode = FunProjectSPKLock.SPKCode
+    FOR UPDATE;
+    IF NOT FOUND THEN
+        Refusal := FunHasil('08', 'SPK ' || FunProjectSPKLock.SPKCode || ' tidak ditemukan.');
+    ELSIF FunProjectSPKLock.ExpectedProjectID IS NOT NULL
+          AND CurrentProjectID IS DISTINCT FROM FunProjectSPKLock.ExpectedProjectID THEN
+        Refusal := FunHasil('05', 'SPK ' || FunProjectSPKLock.SPKCode || ' bukan milik proyek ini.');
+    ELSIF FunProjectSPKLock.Action IS NOT NULL AND CurrentStatusID <> 1 THEN
+        Refusal := FunHasil('09', 'SPK ' || FunProjectSPKLock.SPKCode || ' tidak dapat '
+                                  || FunProjectSPKLock.Action || ': '
+                                  || coalesce(FunSPKStatusDesc(CurrentStatusID), 'status ' || CurrentStatusID));
+    END IF;
+END;
+$$;
+COMMENT ON FUNCTION FunProjectSPKLock(varchar, varchar, integer) IS
+    'Locks the header of work order SPKCode (FOR UPDATE) and returns its StatusID, ProjectID and last writer (ModifyBy/From, else EntryBy/From). Refusal is null when the caller may go on, else a Hasil text: not found (08); ExpectedProjectID given and another project (05); Action given (the verb of the message, e.g. "diubah") and the work order not in status 1 (09).';
+
 CREATE OR REPLACE FUNCTION procProjectSPKMandorEntry(
     EntryCode varchar,
     EntryBy varchar,
@@ -88,8 +122,8 @@ DECLARE
     v_new varchar := btrim(coalesce(procProjectSPKMandorEntry.SPKCodeNew, ''));
     v_retension numeric := coalesce(procProjectSPKMandorEntry.SPKRetensionPercentage, 0);
     v_pph numeric := coalesce(procProjectSPKMandorEntry.SPKPPhPercentage, 0);
-    v_status integer;
-    v_project integer;
+    v_refusal varchar;
+    v_taken varchar;
     v_error varchar;
 BEGIN
     IF v_mode NOT IN ('INSERT', 'UPDATE') THEN
@@ -129,8 +163,10 @@ BEGIN
     END IF;
 
     IF v_mode = 'INSERT' THEN
-        IF EXISTS (SELECT 1 FROM mstProjectSPK s WHERE s.SPKCode = v_new) THEN
-            Hasil := FunHasil('07', 'No. SPK ' || v_new || ' sudah terdaftar.');
+        SELECT s.SPKCode INTO v_taken FROM mstProjectSPK s WHERE lower(s.SPKCode) = lower(v_new);
+        IF FOUND THEN
+            Hasil := FunHasil('07', 'No. SPK ' || v_new || ' sudah terdaftar'
+                                    || CASE WHEN v_taken <> v_new THEN ' sebagai ' || v_taken ELSE '' END || '.');
             RETURN;
         END IF;
         BEGIN
@@ -151,25 +187,20 @@ BEGIN
         RETURN;
     END IF;
 
-    SELECT s.StatusID, s.ProjectID INTO v_status, v_project
+    SELECT l.Refusal INTO v_refusal
+    FROM FunProjectSPKLock(v_old, 'diubah', procProjectSPKMandorEntry.ProjectID) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
+        RETURN;
+    END IF;
+    -- Another work order with the number in any letter case; changing only the
+    -- case of its own number is allowed.
+    SELECT s.SPKCode INTO v_taken
     FROM mstProjectSPK s
-    WHERE s.SPKCode = v_old
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        Hasil := FunHasil('08', 'SPK ' || v_old || ' tidak ditemukan.');
-        RETURN;
-    END IF;
-    IF v_status <> 1 THEN
-        Hasil := FunHasil('09', 'SPK ' || v_old || ' tidak dapat diubah: '
-                                || coalesce(FunSPKStatusDesc(v_status), 'status ' || v_status));
-        RETURN;
-    END IF;
-    IF v_project <> procProjectSPKMandorEntry.ProjectID THEN
-        Hasil := FunHasil('05', 'SPK ' || v_old || ' bukan milik proyek ini.');
-        RETURN;
-    END IF;
-    IF v_new <> v_old AND EXISTS (SELECT 1 FROM mstProjectSPK s WHERE s.SPKCode = v_new) THEN
-        Hasil := FunHasil('07', 'No. SPK ' || v_new || ' sudah terdaftar.');
+    WHERE lower(s.SPKCode) = lower(v_new) AND s.SPKCode <> v_old;
+    IF FOUND THEN
+        Hasil := FunHasil('07', 'No. SPK ' || v_new || ' sudah terdaftar'
+                                || CASE WHEN v_taken <> v_new THEN ' sebagai ' || v_taken ELSE '' END || '.');
         RETURN;
     END IF;
 
@@ -204,7 +235,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION procProjectSPKMandorEntry(varchar, varchar, varchar, varchar, varchar, timestamp, integer, integer, numeric, numeric, numeric, varchar) IS
-    'Work-order header. INSERT creates work order SPKCodeNew (or SPKCode when empty) in status 1 with no lines; UPDATE changes work order SPKCode (status 1, same project), renames it to SPKCodeNew and deletes its stored lines: the lines sent next replace them. Header totals are always computed from the lines; SPKTotalAmount is ignored. Refuses with nothing changed: unknown mode (01), empty or over-long number (02), no date (03), percentages outside 0..100 or over-long note (04), unknown project or another project''s work order (05), unknown company (06), duplicate number (07), work order not found (08) or not in status 1 (09). Answers "00- SPK <code> telah disimpan.".';
+    'Work-order header. INSERT creates work order SPKCodeNew (or SPKCode when empty) in status 1 with no lines; UPDATE changes work order SPKCode (status 1, same project), renames it to SPKCodeNew and deletes its stored lines: the lines sent next replace them. Header totals are always computed from the lines; SPKTotalAmount is ignored. Refuses with nothing changed: unknown mode (01), empty or over-long number (02), no date (03), percentages outside 0..100 or over-long note (04), unknown project or another project''s work order (05), unknown company (06), number already used by another work order in any letter case (07), work order not found (08) or not in status 1 (09). Answers "00- SPK <code> telah disimpan.".';
 
 CREATE OR REPLACE FUNCTION procProjectSPKMandorDetailEntry(
     EntryCode varchar,
@@ -223,7 +254,7 @@ AS $$
 DECLARE
     v_mode text := upper(btrim(coalesce(procProjectSPKMandorDetailEntry.EntryCode, '')));
     v_code varchar := btrim(coalesce(procProjectSPKMandorDetailEntry.SPKCode, ''));
-    v_status integer;
+    v_refusal varchar;
     v_project integer;
     v_by varchar(100);
     v_from varchar(100);
@@ -235,18 +266,11 @@ BEGIN
         RETURN;
     END IF;
 
-    SELECT s.StatusID, s.ProjectID, coalesce(s.ModifyBy, s.EntryBy), coalesce(s.ModifyFrom, s.EntryFrom)
-    INTO v_status, v_project, v_by, v_from
-    FROM mstProjectSPK s
-    WHERE s.SPKCode = v_code
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        Hasil := FunHasil('08', 'SPK ' || v_code || ' tidak ditemukan.');
-        RETURN;
-    END IF;
-    IF v_status <> 1 THEN
-        Hasil := FunHasil('09', 'SPK ' || v_code || ' tidak dapat diubah: '
-                                || coalesce(FunSPKStatusDesc(v_status), 'status ' || v_status));
+    SELECT l.Refusal, l.CurrentProjectID, l.LastBy, l.LastFrom
+    INTO v_refusal, v_project, v_by, v_from
+    FROM FunProjectSPKLock(v_code, 'diubah', NULL) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
         RETURN;
     END IF;
     IF NOT EXISTS (SELECT 1
@@ -311,6 +335,206 @@ $$;
 COMMENT ON FUNCTION procProjectSPKMandorDetailEntry(varchar, varchar, integer, varchar, integer, numeric, numeric, varchar) IS
     'Adds one line to work order SPKCode with the next SPKDIndex and recomputes the header totals (see FunProjectSPKRecalc). Refuses with nothing changed: unknown mode (01), work order not found (08) or not in status 1 (09), item not a labour item (element type 02 or none) of the work order''s project (11), unknown unit (12), price not above 0 (13), negative volume (14), over-long texts (15), amounts too large (16), PPn rate missing (10). Volume is not checked against the budget here: lines of status-1 work orders commit nothing until submitted.';
 
+-- The lines of a work order in one call, checked as procProjectSPKMandorDetailEntry
+-- checks one line, set-wise: one validation query over all lines, one insert,
+-- the header totals computed once. Lines is a JSON array of objects with the
+-- keys RAP2ID, SPKDWorkDesc, MeasurementID, SPKDQuantity, SPKDPriceAmount,
+-- SPKDDesc; numbers may be JSON numbers or texts ("1250.5"), so decimals need
+-- not pass through floating point on the client.
+CREATE OR REPLACE FUNCTION procProjectSPKMandorDetailEntryBulk(
+    EntryCode varchar,
+    SPKCode varchar,
+    Lines jsonb,
+    OUT Hasil varchar)
+LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = public
+AS $$
+DECLARE
+    v_mode text := upper(btrim(coalesce(procProjectSPKMandorDetailEntryBulk.EntryCode, '')));
+    v_code varchar := btrim(coalesce(procProjectSPKMandorDetailEntryBulk.SPKCode, ''));
+    v_lines jsonb := procProjectSPKMandorDetailEntryBulk.Lines;
+    v_refusal varchar;
+    v_project integer;
+    v_by varchar(100);
+    v_from varchar(100);
+    v_ppn boolean;
+    v_rate numeric;
+    v_base integer;
+    v_stored numeric;
+    v_count integer;
+    v_bad record;
+    v_error varchar;
+BEGIN
+    IF v_mode NOT IN ('INSERT', 'UPDATE') THEN
+        Hasil := FunHasil('01', 'Mode entry SPK tidak dikenal: ' || coalesce(procProjectSPKMandorDetailEntryBulk.EntryCode, '') || '.');
+        RETURN;
+    END IF;
+
+    SELECT l.Refusal, l.CurrentProjectID, l.LastBy, l.LastFrom
+    INTO v_refusal, v_project, v_by, v_from
+    FROM FunProjectSPKLock(v_code, 'diubah', NULL) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
+        RETURN;
+    END IF;
+    IF v_lines IS NULL OR jsonb_typeof(v_lines) <> 'array' THEN
+        Hasil := FunHasil('23', 'Daftar item pekerjaan tidak valid (harus array JSON).');
+        RETURN;
+    END IF;
+
+    SELECT s.SPKPPn INTO v_ppn FROM mstProjectSPK s WHERE s.SPKCode = v_code;
+    v_rate := CASE WHEN v_ppn THEN FunSettingNumeric('PPnPercentage') ELSE 0 END;
+    SELECT coalesce(max(d.SPKDIndex), 0), coalesce(sum(d.SPKDQuantity * d.SPKDPriceAmount), 0)
+    INTO v_base, v_stored
+    FROM mstProjectSPKDetail d
+    WHERE d.SPKCode = v_code;
+
+    -- The first line a run of single calls would refuse, and why: the checks in
+    -- the order of procProjectSPKMandorDetailEntry, then the header totals as
+    -- they would stand after the line (rate missing, amounts too large).
+    SELECT c.LineNo, c.Code, c.Message INTO v_bad
+    FROM FunProjectSPKBulkLines(v_lines, v_project) c
+    CROSS JOIN LATERAL (SELECT round(v_stored + c.RunningTotal, 2) AS Total) t
+    WHERE c.Code IS NOT NULL
+       OR v_rate IS NULL
+       OR t.Total >= 1e16
+       OR abs(round(t.Total * v_rate / 100, 8)) >= 1e16
+       OR abs(round(t.Total + t.Total * v_rate / 100, 8)) >= 1e16
+    ORDER BY c.LineNo
+    LIMIT 1;
+    IF FOUND THEN
+        IF v_bad.Code IS NULL AND v_rate IS NULL THEN
+            v_bad.Code := '10';
+            v_bad.Message := 'Tarif PPn (PPnPercentage) belum diatur di server.';
+        ELSIF v_bad.Code IS NULL THEN
+            v_bad.Code := '16';
+            v_bad.Message := 'Volume atau harga SPK terlalu besar.';
+        END IF;
+        Hasil := FunHasil(v_bad.Code, 'Item pekerjaan ' || v_bad.LineNo || ': ' || v_bad.Message);
+        RETURN;
+    END IF;
+
+    BEGIN
+        INSERT INTO mstProjectSPKDetail (SPKCode, SPKDIndex, RAP2ID, SPKDWorkDesc, MeasurementID,
+                                         SPKDQuantity, SPKDPriceAmount, SPKDDesc, EntryBy,
+                                         EntryFrom, EntryTime)
+        SELECT v_code, v_base + c.LineNo, c.RAP2ID, c.SPKDWorkDesc, c.MeasurementID,
+               c.SPKDQuantity, c.SPKDPriceAmount, c.SPKDDesc, v_by, v_from, localtimestamp
+        FROM FunProjectSPKBulkLines(v_lines, v_project) c
+        ORDER BY c.LineNo;
+        GET DIAGNOSTICS v_count = ROW_COUNT;
+        v_error := CASE WHEN v_count > 0 THEN FunProjectSPKRecalc(v_code) END;
+        IF v_error IS NOT NULL THEN
+            RAISE EXCEPTION USING ERRCODE = 'SKM01', MESSAGE = v_error;
+        END IF;
+    EXCEPTION
+        WHEN numeric_value_out_of_range THEN
+            Hasil := FunHasil('16', 'Volume atau harga SPK terlalu besar.');
+            RETURN;
+        WHEN SQLSTATE 'SKM01' THEN
+            Hasil := FunHasil('10', SQLERRM);
+            RETURN;
+    END;
+    Hasil := FunHasil('00', v_count || ' item pekerjaan telah disimpan.');
+END;
+$$;
+COMMENT ON FUNCTION procProjectSPKMandorDetailEntryBulk(varchar, varchar, jsonb) IS
+    'Adds all lines of work order SPKCode in one call: Lines is a JSON array of objects {RAP2ID, SPKDWorkDesc, MeasurementID, SPKDQuantity, SPKDPriceAmount, SPKDDesc} (numbers as JSON numbers or texts). Applies to each line, in array order, the checks of procProjectSPKMandorDetailEntry; the lines take the next SPKDIndex values in array order and the header totals are computed once. All or nothing: the first line a run of single calls would refuse is answered as "<code>- Item pekerjaan <n>: <the single call''s message>" (n = position in the array from 1; codes 11-16 and 10 as the single call) and nothing is written. Refuses before the lines: unknown mode (01), work order not found (08) or not in status 1 (09), Lines not a JSON array (23); a line that is not an object or carries a value that is not a number where one is expected answers 23 with its number. Answers "00- <count> item pekerjaan telah disimpan.".';
+
+-- Lines of a bulk save parsed and checked one by one (not SECURITY DEFINER:
+-- called by procProjectSPKMandorDetailEntryBulk only). Code/Message is the
+-- first refusal of procProjectSPKMandorDetailEntry that applies to the line
+-- alone (null when none); RunningTotal is the total of this line and the ones
+-- before it, as the stored values (3 and 2 decimals) give it.
+CREATE OR REPLACE FUNCTION FunProjectSPKBulkLines(Lines jsonb, ProjectID integer)
+RETURNS TABLE (LineNo integer, RAP2ID integer, SPKDWorkDesc varchar, MeasurementID integer,
+               SPKDQuantity numeric, SPKDPriceAmount numeric, SPKDDesc varchar,
+               Code varchar, Message varchar, RunningTotal numeric)
+LANGUAGE sql STABLE
+SET search_path = public
+AS $$
+    WITH raw AS (
+        SELECT CAST(e.ord AS integer) AS LineNo, e.val AS j, jsonb_typeof(e.val) = 'object' AS IsObject
+        FROM jsonb_array_elements(FunProjectSPKBulkLines.Lines) WITH ORDINALITY AS e(val, ord)
+    ),
+    txt AS (
+        -- Scalars as text (null for a missing key or JSON null); objects and
+        -- arrays inside a line make it invalid.
+        SELECT r.LineNo, r.IsObject,
+               CASE WHEN r.IsObject THEN r.j -> 'RAP2ID' END AS jRap,
+               CASE WHEN r.IsObject THEN r.j -> 'MeasurementID' END AS jUnit,
+               CASE WHEN r.IsObject THEN r.j -> 'SPKDQuantity' END AS jQty,
+               CASE WHEN r.IsObject THEN r.j -> 'SPKDPriceAmount' END AS jPrice,
+               CASE WHEN r.IsObject THEN r.j -> 'SPKDWorkDesc' END AS jWork,
+               CASE WHEN r.IsObject THEN r.j -> 'SPKDDesc' END AS jDesc
+        FROM raw r
+    ),
+    val AS MATERIALIZED (
+        SELECT t.LineNo, t.IsObject,
+               t.jRap #>> '{}' AS tRap, t.jUnit #>> '{}' AS tUnit,
+               t.jQty #>> '{}' AS tQty, t.jPrice #>> '{}' AS tPrice,
+               t.jWork #>> '{}' AS tWork, t.jDesc #>> '{}' AS tDesc,
+               t.IsObject
+               AND coalesce(jsonb_typeof(t.jRap), 'null') IN ('null', 'number', 'string')
+               AND coalesce(jsonb_typeof(t.jUnit), 'null') IN ('null', 'number', 'string')
+               AND coalesce(jsonb_typeof(t.jQty), 'null') IN ('null', 'number', 'string')
+               AND coalesce(jsonb_typeof(t.jPrice), 'null') IN ('null', 'number', 'string')
+               AND coalesce(jsonb_typeof(t.jWork), 'null') IN ('null', 'number', 'string', 'boolean')
+               AND coalesce(jsonb_typeof(t.jDesc), 'null') IN ('null', 'number', 'string', 'boolean')
+               AND coalesce(t.jRap #>> '{}' ~ '^\s*[-+]?[0-9]{1,9}\s*$', true)
+               AND coalesce(t.jUnit #>> '{}' ~ '^\s*[-+]?[0-9]{1,9}\s*$', true)
+               AND coalesce(t.jQty #>> '{}' ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]{1,3})?\s*$', true)
+               AND coalesce(t.jPrice #>> '{}' ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]{1,3})?\s*$', true)
+                   AS Parsable
+        FROM txt t
+    ),
+    typed AS (
+        SELECT v.LineNo, v.Parsable,
+               CASE WHEN v.Parsable THEN CAST(v.tRap AS integer) END AS RAP2ID,
+               CASE WHEN v.Parsable THEN CAST(v.tUnit AS integer) END AS MeasurementID,
+               CASE WHEN v.Parsable THEN CAST(v.tQty AS numeric) END AS Quantity,
+               CASE WHEN v.Parsable THEN CAST(v.tPrice AS numeric) END AS Price,
+               v.tWork, v.tDesc
+        FROM val v
+    ),
+    chk AS (
+        SELECT y.*,
+               CASE
+                   WHEN NOT y.Parsable THEN '23'
+                   WHEN r2.RAP2ID IS NULL
+                        OR r2.ProjectID <> FunProjectSPKBulkLines.ProjectID
+                        OR NOT (e.ElementType = '02' OR e.ElementType IS NULL) THEN '11'
+                   WHEN m.MeasurementID IS NULL THEN '12'
+                   WHEN y.Price IS NULL OR y.Price <= 0 THEN '13'
+                   WHEN y.Quantity IS NULL OR y.Quantity < 0 THEN '14'
+                   WHEN length(coalesce(y.tWork, '')) > 256 OR length(coalesce(y.tDesc, '')) > 256 THEN '15'
+                   WHEN round(y.Quantity, 3) >= 1e15 OR round(y.Price, 2) >= 1e16 THEN '16'
+               END AS Code
+        FROM typed y
+        LEFT JOIN mstProjectRAP2 r2 ON r2.RAP2ID = y.RAP2ID
+        LEFT JOIN mstElement e ON e.ElementID = r2.ElementID
+        LEFT JOIN prefMeasurement m ON m.MeasurementID = y.MeasurementID
+    )
+    SELECT c.LineNo, c.RAP2ID, CAST(c.tWork AS varchar), c.MeasurementID, c.Quantity, c.Price,
+           CAST(c.tDesc AS varchar),
+           CAST(c.Code AS varchar),
+           CAST(CASE c.Code
+                    WHEN '23' THEN 'data tidak valid (RAP2ID, MeasurementID, SPKDQuantity dan SPKDPriceAmount harus angka).'
+                    WHEN '11' THEN 'Item RAP bukan pekerjaan upah proyek ini.'
+                    WHEN '12' THEN 'Satuan tidak dikenal.'
+                    WHEN '13' THEN 'Harga SPK harus lebih besar dari 0.'
+                    WHEN '14' THEN 'Volume SPK tidak boleh negatif.'
+                    WHEN '15' THEN 'Uraian atau keterangan terlalu panjang (maksimal 256 karakter).'
+                    WHEN '16' THEN 'Volume atau harga SPK terlalu besar.'
+                END AS varchar),
+           sum(CASE WHEN c.Code IS NULL THEN round(c.Quantity, 3) * round(c.Price, 2) ELSE 0 END)
+               OVER (ORDER BY c.LineNo)
+    FROM chk c;
+$$;
+COMMENT ON FUNCTION FunProjectSPKBulkLines(jsonb, integer) IS
+    'The lines of a bulk work-order line save, one row per array element in order (LineNo from 1): the parsed values, the first refusal of procProjectSPKMandorDetailEntry that applies to the line alone (Code/Message: 23 not parsable, 11 not a labour item of ProjectID, 12 unknown unit, 13 price not above 0, 14 volume negative or missing, 15 texts over 256, 16 volume or price too large for its column; null when none) and RunningTotal, the sum of volume x price (3 and 2 decimals) of the good lines up to this one.';
+
 CREATE OR REPLACE FUNCTION procProjectSPKMandorSubmit(
     EntryCode varchar,
     EntryBy varchar,
@@ -324,25 +548,15 @@ SET search_path = public
 AS $$
 DECLARE
     v_code varchar := btrim(coalesce(procProjectSPKMandorSubmit.SPKCode, ''));
-    v_status integer;
-    v_project integer;
+    v_refusal varchar;
     v_over record;
+    v_price record;
 BEGIN
-    SELECT s.StatusID, s.ProjectID INTO v_status, v_project
-    FROM mstProjectSPK s
-    WHERE s.SPKCode = v_code
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        Hasil := FunHasil('08', 'SPK ' || v_code || ' tidak ditemukan.');
-        RETURN;
-    END IF;
-    IF v_project IS DISTINCT FROM procProjectSPKMandorSubmit.ProjectID THEN
-        Hasil := FunHasil('05', 'SPK ' || v_code || ' bukan milik proyek ini.');
-        RETURN;
-    END IF;
-    IF v_status <> 1 THEN
-        Hasil := FunHasil('09', 'SPK ' || v_code || ' tidak dapat diajukan: '
-                                || coalesce(FunSPKStatusDesc(v_status), 'status ' || v_status));
+    -- An empty project matches no work order (project IDs start at 1).
+    SELECT l.Refusal INTO v_refusal
+    FROM FunProjectSPKLock(v_code, 'diajukan', coalesce(procProjectSPKMandorSubmit.ProjectID, 0)) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
         RETURN;
     END IF;
     IF NOT EXISTS (SELECT 1 FROM mstProjectSPKDetail d WHERE d.SPKCode = v_code) THEN
@@ -359,27 +573,17 @@ BEGIN
     FOR NO KEY UPDATE;
 
     SELECT r2.RAP2ID, r2.RAP2Desc, r2.RAPQuantity, own.Quantity,
-           coalesce(spk.Quantity, 0) + coalesce(pc.Quantity, 0) AS Committed
+           cv.Quantity AS Committed
     INTO v_over
     FROM (SELECT d.RAP2ID, sum(d.SPKDQuantity) AS Quantity
           FROM mstProjectSPKDetail d
           WHERE d.SPKCode = v_code
           GROUP BY d.RAP2ID) own
     JOIN mstProjectRAP2 r2 ON r2.RAP2ID = own.RAP2ID
-    LEFT JOIN LATERAL (SELECT sum(d.SPKDQuantity) AS Quantity
-                       FROM mstProjectSPKDetail d
-                       JOIN mstProjectSPK s ON s.SPKCode = d.SPKCode
-                       WHERE d.RAP2ID = own.RAP2ID
-                         AND d.SPKCode <> v_code
-                         AND s.StatusID IN (2, 11, 5)) spk ON true
-    LEFT JOIN LATERAL (SELECT sum(pd.PCDQuantity) AS Quantity
-                       FROM mstProjectPCDetail pd
-                       JOIN mstProjectPC p ON p.ReceiptCode = pd.ReceiptCode
-                       WHERE pd.RAP2ID = own.RAP2ID
-                         AND p.StatusID IN (2, 11)) pc ON true
+    CROSS JOIN LATERAL (SELECT FunRAPCommittedVolume(own.RAP2ID) AS Quantity) cv
     WHERE left(r2.IsValidateType, 1) = '1'
       AND r2.MeasurementID IS DISTINCT FROM 1
-      AND r2.RAPQuantity < coalesce(spk.Quantity, 0) + coalesce(pc.Quantity, 0) + own.Quantity
+      AND r2.RAPQuantity < cv.Quantity + own.Quantity
     ORDER BY r2.RAP2ID
     LIMIT 1;
     IF FOUND THEN
@@ -387,6 +591,25 @@ BEGIN
                                 || ' (RAP ' || v_over.RAPQuantity::text
                                 || ', terpakai ' || v_over.Committed::text
                                 || ', SPK ini ' || v_over.Quantity::text || ').');
+        RETURN;
+    END IF;
+
+    -- Price flag (second character of IsValidateType "1"): no line above the
+    -- item's budget price; equal passes.
+    SELECT d.SPKDIndex, r2.RAP2ID, r2.RAP2Desc, r2.RAPPriceAmount, d.SPKDPriceAmount
+    INTO v_price
+    FROM mstProjectSPKDetail d
+    JOIN mstProjectRAP2 r2 ON r2.RAP2ID = d.RAP2ID
+    WHERE d.SPKCode = v_code
+      AND substr(r2.IsValidateType, 2, 1) = '1'
+      AND d.SPKDPriceAmount > r2.RAPPriceAmount
+    ORDER BY d.SPKDIndex
+    LIMIT 1;
+    IF FOUND THEN
+        Hasil := FunHasil('22', 'Harga SPK melebihi RAP: ' || coalesce(v_price.RAP2Desc, 'item ' || v_price.RAP2ID)
+                                || ' (item pekerjaan ' || v_price.SPKDIndex
+                                || ': RAP ' || v_price.RAPPriceAmount::text
+                                || ', SPK ' || v_price.SPKDPriceAmount::text || ').');
         RETURN;
     END IF;
 
@@ -401,7 +624,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION procProjectSPKMandorSubmit(varchar, varchar, varchar, integer, varchar) IS
-    'Submits work order SPKCode of project ProjectID: status 1 -> 11. Re-checks the budget volume of every item with the volume flag (first character of IsValidateType "1") whose unit is not 1: committed volume (lines of other work orders in 2, 11, 5 and petty-cash lines in 2, 11) plus this work order''s lines of the item must not exceed RAPQuantity. Locks the items involved so concurrent submissions serialize. Refuses with nothing changed: not found (08), another project (05), not in status 1 (09), no lines (17), volume over budget (18).';
+    'Submits work order SPKCode of project ProjectID: status 1 -> 11. Re-checks the budget volume of every item with the volume flag (first character of IsValidateType "1") whose unit is not 1: committed volume (lines of other work orders in 2, 11, 5 and petty-cash lines in 2, 11) plus this work order''s lines of the item must not exceed RAPQuantity. Locks the items involved so concurrent submissions serialize. Then the price of every line whose item has the price flag (second character of IsValidateType "1"): not above the item''s RAPPriceAmount. Refuses with nothing changed: not found (08), another project (05), not in status 1 (09), no lines (17), volume over budget (18), price over budget (22, the first such line).';
 
 CREATE OR REPLACE FUNCTION procProjectSPKMandorDelete(
     SPKCode varchar,
@@ -412,19 +635,12 @@ SET search_path = public
 AS $$
 DECLARE
     v_code varchar := btrim(coalesce(procProjectSPKMandorDelete.SPKCode, ''));
-    v_status integer;
+    v_refusal varchar;
 BEGIN
-    SELECT s.StatusID INTO v_status
-    FROM mstProjectSPK s
-    WHERE s.SPKCode = v_code
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        Hasil := FunHasil('08', 'SPK ' || v_code || ' tidak ditemukan.');
-        RETURN;
-    END IF;
-    IF v_status <> 1 THEN
-        Hasil := FunHasil('09', 'SPK ' || v_code || ' tidak dapat dihapus: '
-                                || coalesce(FunSPKStatusDesc(v_status), 'status ' || v_status));
+    SELECT l.Refusal INTO v_refusal
+    FROM FunProjectSPKLock(v_code, 'dihapus', NULL) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
         RETURN;
     END IF;
     BEGIN
@@ -453,6 +669,7 @@ AS $$
 DECLARE
     v_code varchar := btrim(coalesce(procProjectSPKMandorSetStatus.SPKCode, ''));
     v_new integer := procProjectSPKMandorSetStatus.NewStatusID;
+    v_refusal varchar;
     v_status integer;
     v_allowed integer[];
 BEGIN
@@ -465,12 +682,10 @@ BEGIN
         Hasil := FunHasil('20', 'Status SPK tujuan tidak dikenal: ' || coalesce(v_new::text, '(kosong)') || '.');
         RETURN;
     END IF;
-    SELECT s.StatusID INTO v_status
-    FROM mstProjectSPK s
-    WHERE s.SPKCode = v_code
-    FOR UPDATE;
-    IF NOT FOUND THEN
-        Hasil := FunHasil('08', 'SPK ' || v_code || ' tidak ditemukan.');
+    SELECT l.Refusal, l.CurrentStatusID INTO v_refusal, v_status
+    FROM FunProjectSPKLock(v_code, NULL, NULL) l;
+    IF v_refusal IS NOT NULL THEN
+        Hasil := v_refusal;
         RETURN;
     END IF;
     IF NOT (v_status = ANY (v_allowed)) THEN
@@ -492,56 +707,79 @@ $$;
 COMMENT ON FUNCTION procProjectSPKMandorSetStatus(varchar, integer, varchar, varchar) IS
     'Status change by the approving office: approve 11 -> 2; terminate 11 or 2 -> 5; cancel 1, 11 or 2 -> 3. StatusDesc follows FunSPKStatusDesc; ModifyBy/ModifyFrom/ModifyTime are set. Refuses with nothing changed: unknown target status (20), not found (08), transition not allowed (21).';
 
+-- The register of a period. Shaped for a year of a large project (100,000
+-- lines): the work orders of the period are ranked once by foreman and number
+-- (5,000 text comparisons instead of sorting every line by text), payments are
+-- summed once per line, the project and its manager are read once, and the
+-- lines are then sorted by two integers. Custom plans see the real period, so
+-- a week takes index lookups and a year hash joins; work_mem lets the year
+-- sort in memory; JIT only adds compile time here.
 CREATE OR REPLACE FUNCTION procProjectSPKMandorViewR2(
     ProjectID integer,
     PeriodBegin timestamp,
     PeriodEnd timestamp)
 RETURNS SETOF typProjectSPKMandorView
-LANGUAGE sql
+LANGUAGE plpgsql
 STABLE
 SECURITY DEFINER
 SET search_path = public
+SET plan_cache_mode = force_custom_plan
+SET work_mem = '64MB'
+SET jit = off
 AS $$
-    WITH prm AS (
-        SELECT procProjectSPKMandorViewR2.ProjectID AS ProjectID,
-               CAST(procProjectSPKMandorViewR2.PeriodBegin AS date) AS DayFirst,
-               CAST(procProjectSPKMandorViewR2.PeriodEnd AS date) + 1 AS DayAfter
-    ),
-    sel AS (
-        SELECT s.*
-        FROM mstProjectSPK s, prm
-        WHERE s.ProjectID = prm.ProjectID
-          AND s.SPKDate >= prm.DayFirst
-          AND s.SPKDate < prm.DayAfter
+DECLARE
+    v_project integer := procProjectSPKMandorViewR2.ProjectID;
+    v_first timestamp := CAST(CAST(procProjectSPKMandorViewR2.PeriodBegin AS date) AS timestamp);
+    v_after timestamp := CAST(CAST(procProjectSPKMandorViewR2.PeriodEnd AS date) + 1 AS timestamp);
+BEGIN
+    RETURN QUERY
+    WITH hdr AS MATERIALIZED (
+        SELECT s.SPKCode, s.SPKDate, s.CompanyID, c.CompanyName, c.CompanyFixedPhone,
+               s.SPKRetensionPercentage, s.SPKPPhPercentage, s.SPKTotalAmount, s.SPKDesc3,
+               s.StatusID, s.StatusDesc, s.SPKPPn,
+               row_number() OVER (ORDER BY c.CompanyName, s.SPKCode) AS HeaderOrder
+        FROM mstProjectSPK s
+        LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
+        WHERE s.ProjectID = v_project
+          AND s.SPKDate >= v_first
+          AND s.SPKDate < v_after
     ),
     paid AS (
         SELECT pd.SPKCode, pd.SPKDIndex, sum(pd.PaymentQuantity) AS Quantity
-        FROM mstProjectSPKPaymentDetail pd
-        JOIN mstProjectSPKPayment pay
-          ON pay.SPKCode = pd.SPKCode AND pay.PaymentIndex = pd.PaymentIndex
+        FROM hdr h
+        JOIN mstProjectSPKPayment pay ON pay.SPKCode = h.SPKCode
+        JOIN mstProjectSPKPaymentDetail pd
+          ON pd.SPKCode = pay.SPKCode AND pd.PaymentIndex = pay.PaymentIndex
         WHERE pay.StatusID <> 3
-          AND pd.SPKCode IN (SELECT sel.SPKCode FROM sel)
         GROUP BY pd.SPKCode, pd.SPKDIndex
+    ),
+    prj AS (
+        SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.ProjectYear, p.City, p.Province,
+               pl.ProjectManager, CAST(po.CompanyName AS varchar(100)) AS OwnerName
+        FROM mstProject p
+        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
+        LEFT JOIN vwProjectLeader pl ON pl.ProjectID = p.ProjectID
+        WHERE p.ProjectID = v_project
     )
-    SELECT CAST(s.SPKCode AS varchar(100)),
-           s.SPKDate,
-           s.ProjectID,
-           p.ProjectCode,
-           p.ProjectName,
-           p.ProjectYear,
-           p.City,
-           p.Province,
-           CAST(pm.ContactName AS varchar(100)),
-           CAST(po.CompanyName AS varchar(100)),
-           s.CompanyID,
-           CAST(c.CompanyName AS varchar(100)),
-           CAST(c.CompanyFixedPhone AS varchar(100)),
-           CAST(s.SPKRetensionPercentage AS numeric(24, 8)),
-           CAST(s.SPKPPhPercentage AS numeric(24, 8)),
-           CAST(s.SPKTotalAmount AS numeric(32, 6)),
-           CAST(s.SPKDesc3 AS varchar(512)),
-           s.StatusID,
-           s.StatusDesc,
+    SELECT CAST(h.SPKCode AS varchar(100)),
+           h.SPKDate,
+           pr.ProjectID,
+           pr.ProjectCode,
+           pr.ProjectName,
+           pr.ProjectYear,
+           pr.City,
+           pr.Province,
+           pr.ProjectManager,
+           pr.OwnerName,
+           h.CompanyID,
+           CAST(h.CompanyName AS varchar(100)),
+           CAST(h.CompanyFixedPhone AS varchar(100)),
+           CAST(h.SPKRetensionPercentage AS numeric(24, 8)),
+           CAST(h.SPKPPhPercentage AS numeric(24, 8)),
+           CAST(h.SPKTotalAmount AS numeric(32, 6)),
+           CAST(h.SPKDesc3 AS varchar(512)),
+           h.StatusID,
+           h.StatusDesc,
            d.SPKDIndex,
            d.RAP2ID,
            r2.CoaID,
@@ -567,30 +805,18 @@ AS $$
            CAST(CASE WHEN coalesce(d.SPKDQuantity, 0) = 0 THEN 0
                      ELSE coalesce(paid.Quantity, 0) / d.SPKDQuantity * 100
                 END AS numeric(32, 6)),
-           s.SPKPPn
-    FROM sel s
-    JOIN mstProject p ON p.ProjectID = s.ProjectID
-    LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
-    LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
-    LEFT JOIN LATERAL (
-        SELECT ct.ContactName
-        FROM mstProjectTeam pt
-        JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-        JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-        JOIN mstContact ct ON ct.ContactID = e.ContactID
-        WHERE pt.ProjectID = s.ProjectID
-          AND pt.StatusID = 7
-          AND j.JobTitleName = 'Project Manager'
-        ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-        LIMIT 1) pm ON true
-    LEFT JOIN mstProjectSPKDetail d ON d.SPKCode = s.SPKCode
+           h.SPKPPn
+    FROM hdr h
+    CROSS JOIN prj pr
+    LEFT JOIN mstProjectSPKDetail d ON d.SPKCode = h.SPKCode
     LEFT JOIN mstProjectRAP2 r2 ON r2.RAP2ID = d.RAP2ID
     LEFT JOIN mstProjectRAP r
       ON r.ProjectID = r2.ProjectID AND r.CoaID = r2.CoaID AND r.RAPIndex = r2.RAPIndex
     LEFT JOIN vwCOA co ON co.CoaID = r2.CoaID
     LEFT JOIN prefMeasurement m ON m.MeasurementID = d.MeasurementID
     LEFT JOIN paid ON paid.SPKCode = d.SPKCode AND paid.SPKDIndex = d.SPKDIndex
-    ORDER BY c.CompanyName, s.SPKCode, d.SPKDIndex;
+    ORDER BY h.HeaderOrder, d.SPKDIndex;
+END;
 $$;
 COMMENT ON FUNCTION procProjectSPKMandorViewR2(integer, timestamp, timestamp) IS
-    'Work-order register: one row per line of the work orders of ProjectID whose SPKDate (date part) lies between PeriodBegin and PeriodEnd, both days included, with the header repeated; a work order without lines gives one row with empty line columns. Category/CategorySub are the account''s category and sub-category names; ProjectManager is one active (status 7) team member titled "Project Manager"; Realisasi* are the volume paid against the line (payments not cancelled), that volume x the line price, and its percentage of the line volume (0 when the line volume is 0), never null. Ordered by foreman, number, line.';
+    'Work-order register: one row per line of the work orders of ProjectID whose SPKDate (date part) lies between PeriodBegin and PeriodEnd, both days included, with the header repeated; a work order without lines gives one row with empty line columns. Category/CategorySub are the account''s category and sub-category names; ProjectManager is the project manager of vwProjectLeader; Realisasi* are the volume paid against the line (payments not cancelled), that volume x the line price, and its percentage of the line volume (0 when the line volume is 0), never null. Ordered by foreman, number, line.';

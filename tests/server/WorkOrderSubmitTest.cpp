@@ -151,6 +151,46 @@ TEST_F(WorkOrderSubmitTest, LumpSumAndUnflaggedItemsAreNotVolumeChecked) {
     EXPECT_EQ(submit("SPK-BIG").code(), "18");
 }
 
+TEST_F(WorkOrderSubmitTest, PriceAboveTheBudgetPriceIsRefusedWhenTheItemHasThePriceFlag) {
+    const int itemVolumeOnly = addItem(project, 6, labour, 2, "10", "20000", "10");
+    const int itemOneChar = addItem(project, 7, labour, 2, "10", "20000", "1");
+    struct Case {
+        const char* name;
+        int item;
+        const char* price; // the item's budget price is 50000 (itemVolume), else 20000
+        bool refused;
+    } const cases[] = {
+        {"both flags, above", itemVolume, "50000.01", true},
+        {"both flags, equal", itemVolume, "50000", false},
+        {"both flags, below", itemVolume, "49999.99", false},
+        {"price flag only, above", itemPriceOnly, "20001", true},
+        {"volume flag only, above", itemVolumeOnly, "99999", false},
+        {"no flags, above", itemNoFlag, "99999", false},
+        {"one-character flags, above", itemOneChar, "99999", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QStringLiteral("SPK-P%1").arg(++n);
+        ASSERT_TRUE(insert(code).ok());
+        // A line within budget first, so the refusal names the second line.
+        ASSERT_TRUE(line(code, itemNoFlag, dec("1"), dec("100")).ok());
+        ASSERT_TRUE(line(code, c.item, dec("1"), dec(c.price)).ok());
+        const QString before = snapshot();
+        const db::Hasil h = submit(code);
+        if (c.refused) {
+            EXPECT_EQ(h.code(), "22") << h.text().toStdString();
+            EXPECT_TRUE(h.message().startsWith("Harga SPK melebihi RAP")) << h.text().toStdString();
+            EXPECT_TRUE(h.message().contains("item pekerjaan 2")) << h.text().toStdString();
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(status(code), 1);
+        } else {
+            EXPECT_TRUE(h.ok()) << h.text().toStdString();
+            EXPECT_EQ(status(code), 11);
+        }
+    }
+}
+
 TEST_F(WorkOrderSubmitTest, ConcurrentSubmissionsSerializeOnTheBudgetItem) {
     workOrder("SPK-A", {{itemVolume, "60"}});
     workOrder("SPK-B", {{itemVolume, "60"}});
