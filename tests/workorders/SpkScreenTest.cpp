@@ -1,8 +1,11 @@
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
 #include "masterdata/TDMCompany.h"
+#include "masterdata/TFmCompanyList.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportPrinter.h"
 #include "platform/ui/BrowseEdit.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/LookupBox.h"
 #include "platform/ui/MemoEdit.h"
@@ -24,6 +27,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using namespace workorders;
+using masterdata::TDMCompany;
+using masterdata::TFmCompanyList;
 
 using skmtest::MessageScript;
 using skmtest::MsgAnswer;
@@ -52,6 +59,20 @@ protected:
     }
     void TearDown() override { SessionContext.reset(); }
 
+    // Picks the foreman in the company picker as a user does: focus its row, Select.
+    void pickForeman(TFmProjectSPKMandorEntry& dlg, const QString& name) {
+        ScreenDriver drv;
+        drv.onNextModal<TFmCompanyList>([name](TFmCompanyList* picker) {
+            const db::Dataset& ds = *picker->cxGrid1->dataset();
+            for (int r = 0; r < ds.rowCount(); ++r)
+                if (ds.value(r, u"CompanyName").toString() == name)
+                    picker->cxGrid1->focusDatasetRow(r);
+            picker->ToolButton3->click();
+        });
+        dlg.txtSPKMandorName->browseButton()->click();
+        drv.verifyModals();
+    }
+
     skmtest::TestDatabase db;
     skmtest::SpkFixture fx{db};
     TDMMain main;
@@ -65,7 +86,7 @@ protected:
 
 TEST_F(SpkScreenTest, EmptyLineShowsThreeWarningsInOrderAndFocusEndsOnPrice) {
     dm.openSPKDetail(QStringLiteral("AUTOMATIC"));
-    TFmProjectSPKMandorEntry2 dlg;
+    TFmProjectSPKMandorEntry2 dlg(project);
     ScreenDriver drv(&dlg);
     drv.show();
     MessageScript ms;
@@ -73,9 +94,9 @@ TEST_F(SpkScreenTest, EmptyLineShowsThreeWarningsInOrderAndFocusEndsOnPrice) {
         .expect(MsgKind::Warning, QStringLiteral("RAP Pekerjaan belum diisi."))
         .expect(MsgKind::Warning, QStringLiteral("Uraian Pekerjaan belum diisi."))
         .expect(MsgKind::Warning, QStringLiteral("Harga SPK belum diisi."));
-    EXPECT_FALSE(dlg.DoSaveOK());
+    EXPECT_FALSE(dlg.runSave());
     EXPECT_EQ(QApplication::focusWidget(), dlg.txtProjectSPKPriceAmount);
-    EXPECT_EQ(dm.adodsSPKDetail.rowCount(), 0);
+    EXPECT_FALSE(dlg.line());
     EXPECT_EQ(dlg.txtRAPLocation->text(), QStringLiteral("ALL AREA"));
 }
 
@@ -87,7 +108,7 @@ TEST_F(SpkScreenTest, ChoosingAnItemProposesDescriptionUnitAndRemainingVolume) {
     fx.addWorkOrder(QStringLiteral("OLD"), project, foreman, QDate::currentDate(), 11);
     fx.addLine(QStringLiteral("OLD"), item, QStringLiteral("100.125"), QStringLiteral("55000"));
     dm.openSPKDetail(QStringLiteral("AUTOMATIC"));
-    TFmProjectSPKMandorEntry2 dlg;
+    TFmProjectSPKMandorEntry2 dlg(project);
     ASSERT_TRUE(dlg.cboRAPUpah->setValue(item));
     EXPECT_EQ(dlg.txtRAPDesc->text(), QStringLiteral("PASANG KERAMIK"));
     EXPECT_EQ(dlg.txtProjectSPKUraian->text(), QStringLiteral("PASANG KERAMIK (LANTAI 2)"));
@@ -101,12 +122,25 @@ TEST_F(SpkScreenTest, ChoosingAnItemProposesDescriptionUnitAndRemainingVolume) {
         MessageScript ms;
         ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"),
                   MsgAnswer::Yes);
-        EXPECT_TRUE(dlg.DoSaveOK()); // the whole remaining volume passes
+        EXPECT_TRUE(dlg.runSave()); // the whole remaining volume passes
     }
-    ASSERT_EQ(dm.adodsSPKDetail.rowCount(), 1);
-    EXPECT_EQ(dm.adodsSPKDetail.value(0, u"RAP2ID").toInt(), item);
-    EXPECT_EQ(dm.adodsSPKDetail.value(0, u"CoaCode").toString(), QStringLiteral("8.1"));
-    EXPECT_DOUBLE_EQ(dm.adodsSPKDetail.value(0, u"SPKDTotalAmount").toDouble(), 19.875 * 50000);
+    ASSERT_TRUE(dlg.line());
+    EXPECT_EQ(dlg.line()->rap2ID, item);
+    EXPECT_EQ(dlg.line()->measurementID, 2);
+    EXPECT_EQ(dlg.line()->total(), db::Decimal::fromInt(993750));
+}
+
+TEST_F(SpkScreenTest, AFullyCommittedItemProposesZero) {
+    const int item = fx.addBudgetItem(project, QStringLiteral("8.2"), QStringLiteral("Acian"),
+                                      QStringLiteral("Lantai 2"), 2, QStringLiteral("50"),
+                                      QStringLiteral("1000"), QStringLiteral("11"));
+    fx.addWorkOrder(QStringLiteral("OLD"), project, foreman, QDate::currentDate(), 2);
+    fx.addLine(QStringLiteral("OLD"), item, QStringLiteral("50"), QStringLiteral("1000"));
+    fx.addLine(QStringLiteral("OLD"), item, QStringLiteral("5"), QStringLiteral("1000"));
+    TFmProjectSPKMandorEntry2 dlg(project);
+    ASSERT_TRUE(dlg.cboRAPUpah->setValue(item));
+    EXPECT_EQ(dlg.txtPreviousQuantity->value(), db::Decimal::fromInt(55));
+    EXPECT_EQ(dlg.txtProjectSPKQuantity->value(), db::Decimal());
 }
 
 // Budget checks: flags, unit 1, equality passes.
@@ -126,7 +160,7 @@ TEST_P(LineBudgetTest, FlagsDecideTheChecks) {
                                       QStringLiteral("All"), c.unit, QStringLiteral("10"),
                                       QStringLiteral("1000"), QString::fromLatin1(c.flags));
     dm.openSPKDetail(QStringLiteral("AUTOMATIC"));
-    TFmProjectSPKMandorEntry2 dlg;
+    TFmProjectSPKMandorEntry2 dlg(project);
     ScreenDriver drv(&dlg);
     drv.show();
     ASSERT_TRUE(dlg.cboRAPUpah->setValue(item));
@@ -136,8 +170,8 @@ TEST_P(LineBudgetTest, FlagsDecideTheChecks) {
     ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"), MsgAnswer::Yes);
     if (c.message)
         ms.expect(MsgKind::Warning, QString::fromLatin1(c.message));
-    EXPECT_EQ(dlg.DoSaveOK(), c.message == nullptr);
-    EXPECT_EQ(dm.adodsSPKDetail.rowCount(), c.message ? 0 : 1);
+    EXPECT_EQ(dlg.runSave(), c.message == nullptr);
+    EXPECT_EQ(dlg.line().has_value(), c.message == nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------- entry dialog
 
 TEST_F(SpkScreenTest, InsertFillsFromTheCurrentProjectAndValidatesInOrder) {
-    SessionContext.SPKEntryMode = QStringLiteral("INSERT");
-    TFmProjectSPKMandorEntry dlg;
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
     ScreenDriver drv(&dlg);
     drv.show();
     EXPECT_EQ(dlg.txtProjectFullName->text(), QStringLiteral("PRJ-S - Ruko Dago"));
@@ -186,27 +219,25 @@ TEST_F(SpkScreenTest, InsertFillsFromTheCurrentProjectAndValidatesInOrder) {
         ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"),
                   MsgAnswer::Yes)
             .expect(MsgKind::Warning, s.message);
-        EXPECT_FALSE(dlg.DoSaveOK());
+        EXPECT_FALSE(dlg.runSave());
         EXPECT_EQ(QApplication::focusWidget(), s.focus) << s.message.toStdString();
     }
     MessageScript cancel;
     cancel.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"),
                   MsgAnswer::Cancel);
-    EXPECT_FALSE(dlg.DoSaveOK());
+    EXPECT_FALSE(dlg.runSave());
 }
 
-TEST_F(SpkScreenTest, UnknownModeWarnsAndTheDialogCloses) {
-    SessionContext.SPKEntryMode = QStringLiteral("VIEW");
+TEST_F(SpkScreenTest, UpdateOfAWorkOrderThatIsGoneWarnsAndTheDialogCloses) {
     MessageScript ms;
-    ms.expect(MsgKind::Warning, QStringLiteral("Load Data Type tidak terdaftar"));
-    TFmProjectSPKMandorEntry dlg;
+    ms.expect(MsgKind::Warning, QStringLiteral("SPK SPK/GONE tidak ditemukan."));
+    TFmProjectSPKMandorEntry dlg(EntryMode::Update, QStringLiteral("SPK/GONE"));
     EXPECT_FALSE(dlg.loaded());
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
 }
 
 TEST_F(SpkScreenTest, EscapeAndTutupAskBeforeDiscardingWhatWasTyped) {
-    SessionContext.SPKEntryMode = QStringLiteral("INSERT");
-    TFmProjectSPKMandorEntry dlg;
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
     ScreenDriver drv(&dlg);
     drv.show();
     dlg.txtSPKCode->setText(QStringLiteral("SPK/ESC"));
@@ -231,8 +262,7 @@ TEST_F(SpkScreenTest, RunningTotalFollowsTheLinesAndASaveSendsEverything) {
     const int a = fx.addBudgetItem(project, QStringLiteral("10.1"), QStringLiteral("Galian"),
                                    QStringLiteral("A"), 3, QStringLiteral("100"),
                                    QStringLiteral("80000"), QStringLiteral("11"));
-    SessionContext.SPKEntryMode = QStringLiteral("INSERT");
-    TFmProjectSPKMandorEntry dlg;
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
     dm.adodsSPKDetail.appendRow({{"RAP2ID", a},
                                  {"SPKDWorkDesc", QStringLiteral("Galian A")},
                                  {"MeasurementID", 3},
@@ -248,11 +278,11 @@ TEST_F(SpkScreenTest, RunningTotalFollowsTheLinesAndASaveSendsEverything) {
     EXPECT_EQ(dlg.txtSPKTotalAmount->value(), db::Decimal::fromInt(340000));
 
     dlg.txtSPKCode->setText(QStringLiteral("SPK/010"));
-    dlg.txtSPKMandorName->setText(QStringLiteral("CV. KARYA MANDIRI"));
-    SessionContext.SelectedCompanyID = foreman;
+    pickForeman(dlg, QStringLiteral("CV. KARYA MANDIRI"));
+    EXPECT_EQ(dlg.txtSPKMandorTelp->text(), QStringLiteral("022-111"));
     MessageScript ms;
     ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"), MsgAnswer::Yes);
-    EXPECT_TRUE(dlg.DoSaveOK());
+    EXPECT_TRUE(dlg.runSave());
     EXPECT_EQ(fx.lineCount(QStringLiteral("SPK/010")), 2);
     EXPECT_EQ(db.scalar(QStringLiteral(
                             "SELECT SPKTotalAmount FROM mstProjectSPK WHERE SPKCode = 'SPK/010'"))
@@ -272,8 +302,7 @@ TEST_F(SpkScreenTest, ARefusedLineLeavesNothingOnTheServerAndTheDialogKeepsEvery
     const int foreign = fx.addBudgetItem(
         otherProject, QStringLiteral("11.2"), QStringLiteral("Asing"), QStringLiteral("B"), 2,
         QStringLiteral("100"), QStringLiteral("50000"), QStringLiteral("00"));
-    SessionContext.SPKEntryMode = QStringLiteral("INSERT");
-    TFmProjectSPKMandorEntry dlg;
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
     dm.adodsSPKDetail.appendRow({{"RAP2ID", good},
                                  {"SPKDWorkDesc", QStringLiteral("Baik")},
                                  {"MeasurementID", 2},
@@ -285,15 +314,14 @@ TEST_F(SpkScreenTest, ARefusedLineLeavesNothingOnTheServerAndTheDialogKeepsEvery
                                  {"SPKDQuantity", 1},
                                  {"SPKDPriceAmount", 1000}});
     dlg.txtSPKCode->setText(QStringLiteral("SPK/REF"));
-    dlg.txtSPKMandorName->setText(QStringLiteral("CV. KARYA MANDIRI"));
+    pickForeman(dlg, QStringLiteral("CV. KARYA MANDIRI"));
     dlg.txtSPKDesc->setText(QStringLiteral("catatan"));
-    SessionContext.SelectedCompanyID = foreman;
     {
         MessageScript ms;
         ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"),
                   MsgAnswer::Yes)
             .expectAny(MsgKind::Warning); // the server's refusal of the second line
-        EXPECT_FALSE(dlg.DoSaveOK());
+        EXPECT_FALSE(dlg.runSave());
     }
     EXPECT_FALSE(fx.workOrderExists(QStringLiteral("SPK/REF")));
     EXPECT_EQ(fx.lineCount(QStringLiteral("SPK/REF")), 0);
@@ -306,7 +334,7 @@ TEST_F(SpkScreenTest, ARefusedLineLeavesNothingOnTheServerAndTheDialogKeepsEvery
     dm.adodsSPKDetail.deleteRow(1);
     MessageScript ms;
     ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"), MsgAnswer::Yes);
-    EXPECT_TRUE(dlg.DoSaveOK());
+    EXPECT_TRUE(dlg.runSave());
     EXPECT_EQ(fx.lineCount(QStringLiteral("SPK/REF")), 1);
 }
 
@@ -374,10 +402,12 @@ TEST_F(SpkScreenTest, RegisterShowsTheWeekDeletesAndFollowsTheProject) {
     // Delete of a status-1 work order, then the register re-queries.
     dm.adospProjectSPKMandorView.first();
     const QString code = dm.adospProjectSPKMandorView.asString(u"SPKCode");
+    ASSERT_EQ(view->cxGrid1->currentDataRow(), 0);
     {
         MessageScript ms;
         ms.expect(MsgKind::Confirmation,
-                  QStringLiteral("Apakah anda benar-benar akan menhapus SPK ini ?"), MsgAnswer::Yes)
+                  QStringLiteral("Apakah anda benar-benar akan menhapus SPK ini ?\n") + code,
+                  MsgAnswer::Yes)
             .expectAny(MsgKind::Information);
         view->TbtnDelete->click();
     }
@@ -395,7 +425,7 @@ TEST_F(SpkScreenTest, RegisterShowsTheWeekDeletesAndFollowsTheProject) {
 
 TEST_F(SpkScreenTest, PrintPicksTheFinalTemplateOnlyForApprovedWorkOrders) {
     QTemporaryDir dir;
-    TDMSPK::setReportsDir(dir.path());
+    report::ReportPrinter::setReportsFolder(dir.path());
     fx.addWorkOrder(QStringLiteral("P-2"), project, foreman, QDate::currentDate(), 2);
     fx.addWorkOrder(QStringLiteral("P-11"), project, foreman, QDate::currentDate(), 11);
     for (auto [code, status, name] : {std::tuple{"P-2", 2, "rptProjectSPKMandorPrint"},
@@ -407,7 +437,7 @@ TEST_F(SpkScreenTest, PrintPicksTheFinalTemplateOnlyForApprovedWorkOrders) {
         EXPECT_EQ(dm.lastTemplateName(), QString::fromLatin1(name));
         EXPECT_EQ(dm.adodsSPKPrint.asString(u"SPKCode"), QString::fromLatin1(code));
     }
-    TDMSPK::setReportsDir(QString());
+    report::ReportPrinter::setReportsFolder(QString());
 }
 
 } // namespace
