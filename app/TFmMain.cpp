@@ -319,10 +319,8 @@ void TFmMain::mnuCHGPWDClick() {
 }
 
 void TFmMain::mnuCHGPROJECTClick() {
-    if (SessionContext.LoggedIn == 1 && TDMMain::instance()->adodsProject.isOpen()) {
-        TFmProjectSelect dialog(this);
-        dialog.exec();
-    }
+    if (SessionContext.LoggedIn == 1 && TDMMain::instance()->adodsProject.isOpen())
+        TFmProjectSelect::changeProject(this);
     DoLogin();
 }
 

@@ -21,8 +21,12 @@
 #include "workorders/TFmProjectSPKMandorView.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -438,6 +442,41 @@ TEST_F(SpkScreenTest, PrintPicksTheFinalTemplateOnlyForApprovedWorkOrders) {
         EXPECT_EQ(dm.adodsSPKPrint.asString(u"SPKCode"), QString::fromLatin1(code));
     }
     report::ReportPrinter::setReportsFolder(QString());
+}
+
+} // namespace
+
+namespace {
+
+// The budget-item list opens with its rows visible under the header, and typing
+// narrows it to the matching items.
+TEST_F(SpkScreenTest, BudgetItemListShowsItsRowsAndTypingNarrowsIt) {
+    for (const char* desc : {"Pasang bata", "Plester dinding", "Pasang keramik"})
+        fx.addBudgetItem(project, QStringLiteral("8.9"), QString::fromLatin1(desc),
+                         QStringLiteral("Lantai 1"), 2, QStringLiteral("10"),
+                         QStringLiteral("1000"), QStringLiteral("11"));
+    TFmProjectSPKMandorEntry2 dlg(project);
+    ScreenDriver drv(&dlg);
+    drv.show();
+    QComboBox* combo = dlg.cboRAPUpah->comboBox();
+    combo->showPopup();
+    auto* view = qobject_cast<QTableView*>(combo->view());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_GE(view->viewport()->height(), 3 * view->rowHeight(0));
+    combo->hidePopup();
+
+    combo->setFocus();
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("pasang"));
+    QCompleter* completer = combo->completer();
+    ASSERT_TRUE(completer);
+    EXPECT_TRUE(completer->popup()->isVisible());
+    EXPECT_EQ(completer->completionCount(), 2);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    EXPECT_FALSE(dlg.cboRAPUpah->isNull());
+    EXPECT_TRUE(dlg.txtRAPDesc->text().startsWith(QStringLiteral("PASANG")));
 }
 
 } // namespace
