@@ -165,8 +165,8 @@ TFmProjectSPKMandorEntry::TFmProjectSPKMandorEntry(EntryMode mode, const QString
     // The foreman's "..." is reachable with Tab and opens with Enter; F4 or
     // Alt+Down in the field open it too.
     txtSPKMandorName->browseButton()->setFocusPolicy(Qt::StrongFocus);
-    txtSPKMandorName->browseButton()->installEventFilter(client);
-    txtSPKMandorName->lineEdit()->installEventFilter(client);
+    txtSPKMandorName->browseButton()->installEventFilter(this);
+    txtSPKMandorName->lineEdit()->installEventFilter(this);
 
     db::Dataset* lines = &m_dm->adodsSPKDetail;
     connect(lines, &db::Dataset::rowsReset, this, &TFmProjectSPKMandorEntry::updateTotal);

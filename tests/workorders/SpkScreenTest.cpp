@@ -7,6 +7,7 @@
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/LookupBox.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/NumberEdit.h"
@@ -477,6 +478,290 @@ TEST_F(SpkScreenTest, BudgetItemListShowsItsRowsAndTypingNarrowsIt) {
     QTest::keyClick(completer->popup(), Qt::Key_Return);
     EXPECT_FALSE(dlg.cboRAPUpah->isNull());
     EXPECT_TRUE(dlg.txtRAPDesc->text().startsWith(QStringLiteral("PASANG")));
+}
+
+} // namespace
+
+namespace {
+
+// A register on one status-1 work order with a line, printing into `printed`.
+class SpkRegisterTest : public SpkScreenTest {
+protected:
+    void SetUp() override {
+        SpkScreenTest::SetUp();
+        item = fx.addBudgetItem(project, QStringLiteral("13.1"), QStringLiteral("Galian"),
+                                QStringLiteral("A"), 3, QStringLiteral("100"),
+                                QStringLiteral("80000"), QStringLiteral("11"));
+        report::ReportPrinter::setReportsFolder(QStringLiteral(SKM_SOURCE_DIR "/reports"));
+        report::ReportPrinter::setPreviewHandler([this](const report::Report&,
+                                                        const report::PreparedReport&,
+                                                        const QString& name) { printed << name; });
+    }
+    void TearDown() override {
+        delete view;
+        report::ReportPrinter::setPreviewHandler({});
+        report::ReportPrinter::setReportsFolder(QString());
+        SpkScreenTest::TearDown();
+    }
+    void addWorkOrder(const QString& code, int status, bool withLine = true) {
+        fx.addWorkOrder(code, project, foreman, QDate::currentDate(), status);
+        if (withLine)
+            fx.addLine(code, item, QStringLiteral("2"), QStringLiteral("80000"));
+    }
+    void openRegister() {
+        view = new TFmProjectSPKMandorView;
+        QObject::connect(&dm.adospProjectSPKMandorView, &db::Dataset::opened,
+                         [this] { ++reloads; });
+    }
+    // Focuses the first data row of work order `code` as a user's click would.
+    void focusWorkOrder(const QString& code) {
+        const db::Dataset& ds = dm.adospProjectSPKMandorView;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            if (ds.value(r, u"SPKCode").toString() == code) {
+                view->cxGrid1->focusDatasetRow(r);
+                return;
+            }
+        FAIL() << "not listed: " << code.toStdString();
+    }
+    int status(const QString& code) {
+        return db
+            .scalar(QStringLiteral("SELECT StatusID FROM mstProjectSPK WHERE SPKCode = :c"),
+                    {{"c", code}})
+            .toInt();
+    }
+
+    int item = 0;
+    TFmProjectSPKMandorView* view = nullptr;
+    QStringList printed;
+    int reloads = 0;
+};
+
+// On a group row (or with every row filtered away) the commands act on nothing and
+// say so; they never fall back to the row focused before.
+TEST_F(SpkRegisterTest, CommandsOnAGroupRowOrAHiddenRowActOnNothing) {
+    addWorkOrder(QStringLiteral("SPK/G1"), 1);
+    openRegister();
+    ScreenDriver drv(view);
+    drv.show();
+    focusWorkOrder(QStringLiteral("SPK/G1"));
+    ASSERT_GE(view->cxGrid1->currentDataRow(), 0);
+    QTableView* table = view->cxGrid1->view();
+    int groupRow = -1;
+    for (int r = 0; r < view->cxGrid1->displayRowCount() && groupRow < 0; ++r)
+        if (view->cxGrid1->isGroupRow(r))
+            groupRow = r;
+    ASSERT_GE(groupRow, 0);
+    table->setCurrentIndex(table->model()->index(groupRow, 0));
+    const QString none = QStringLiteral("Tidak ada SPK yang dipilih.");
+    for (QToolButton* b : {view->TbtnUpdate, view->TbtnDelete, view->TbtnSubmit, view->TbtnPrint}) {
+        MessageScript ms;
+        ms.expect(MsgKind::Warning, none);
+        b->click();
+    }
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(status(QStringLiteral("SPK/G1")), 1);
+    EXPECT_TRUE(fx.workOrderExists(QStringLiteral("SPK/G1")));
+
+    view->cxGrid1->setFilterText(QStringLiteral("SPKCode"), QStringLiteral("NOTHING"));
+    MessageScript ms;
+    ms.expect(MsgKind::Warning, none);
+    view->TbtnPrint->click();
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(SpkRegisterTest, SubmitPrintsTheDraftAndReloads) {
+    addWorkOrder(QStringLiteral("SPK/S1"), 1);
+    openRegister();
+    focusWorkOrder(QStringLiteral("SPK/S1"));
+    const int before = reloads;
+    MessageScript ms;
+    ms.expect(MsgKind::Confirmation,
+              QStringLiteral("Apakah anda benar-benar akan mengajukan SPK ini ?"), MsgAnswer::Yes);
+    view->TbtnSubmit->click();
+    EXPECT_EQ(status(QStringLiteral("SPK/S1")), 11);
+    EXPECT_EQ(printed, QStringList{QStringLiteral("rptProjectSPKMandorPrintDraft")});
+    EXPECT_EQ(reloads, before + 1);
+}
+
+TEST_F(SpkRegisterTest, ARefusedSubmitWarnsAndDoesNotReload) {
+    addWorkOrder(QStringLiteral("SPK/S2"), 1, false); // no lines: the server refuses
+    openRegister();
+    focusWorkOrder(QStringLiteral("SPK/S2"));
+    const int before = reloads;
+    MessageScript ms;
+    ms.expect(MsgKind::Confirmation,
+              QStringLiteral("Apakah anda benar-benar akan mengajukan SPK ini ?"), MsgAnswer::Yes)
+        .expectAny(MsgKind::Warning);
+    view->TbtnSubmit->click();
+    EXPECT_EQ(status(QStringLiteral("SPK/S2")), 1);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(reloads, before);
+}
+
+TEST_F(SpkRegisterTest, SubmitInAnotherStatusOffersAReprint) {
+    addWorkOrder(QStringLiteral("SPK/S3"), 2);
+    openRegister();
+    focusWorkOrder(QStringLiteral("SPK/S3"));
+    const QString ask = QStringLiteral("SPK ini telah diajukan, apakah hendak mencetak ulang?");
+    {
+        MessageScript ms;
+        ms.expect(MsgKind::Confirmation, ask, MsgAnswer::No);
+        view->TbtnSubmit->click();
+    }
+    EXPECT_TRUE(printed.isEmpty());
+    {
+        MessageScript ms;
+        ms.expect(MsgKind::Confirmation, ask, MsgAnswer::Yes);
+        view->TbtnSubmit->click();
+    }
+    EXPECT_EQ(printed, QStringList{QStringLiteral("rptProjectSPKMandorPrint")});
+    EXPECT_EQ(status(QStringLiteral("SPK/S3")), 2);
+}
+
+// A database error while the entry dialog is being built is shown, and Entry
+// still works afterwards.
+TEST_F(SpkRegisterTest, EntryWorksAgainAfterTheDialogFailedToOpen) {
+    openRegister();
+    db.exec(QStringLiteral("ALTER TABLE prefMeasurement RENAME TO prefMeasurementGone"));
+    {
+        MessageScript ms;
+        ms.expectAny(MsgKind::Error);
+        ui::guarded([&] { view->TbtnEntry->click(); });
+    }
+    db.exec(QStringLiteral("ALTER TABLE prefMeasurementGone RENAME TO prefMeasurement"));
+    ScreenDriver drv;
+    bool opened = false;
+    drv.onNextModal<TFmProjectSPKMandorEntry>([&](TFmProjectSPKMandorEntry* dlg) {
+        opened = true;
+        dlg->rejectWithoutAsking();
+    });
+    view->TbtnEntry->click();
+    drv.verifyModals();
+    EXPECT_TRUE(opened);
+}
+
+// Update opens the work order the user focused: its stored header and lines.
+// Renumbered, with one line removed after its question, it saves.
+TEST_F(SpkRegisterTest, UpdateLoadsTheWorkOrderAndSavesItRenumbered) {
+    addWorkOrder(QStringLiteral("SPK/U1"), 1);
+    fx.addLine(QStringLiteral("SPK/U1"), item, QStringLiteral("3"), QStringLiteral("70000"),
+               QStringLiteral("Galian kedua"));
+    addWorkOrder(QStringLiteral("SPK/U0"), 1);
+    openRegister();
+    focusWorkOrder(QStringLiteral("SPK/U1"));
+    ScreenDriver drv;
+    drv.onNextModal<TFmProjectSPKMandorEntry>([&](TFmProjectSPKMandorEntry* dlg) {
+        EXPECT_EQ(dlg->mode(), EntryMode::Update);
+        EXPECT_EQ(dlg->txtSPKCode->text(), QStringLiteral("SPK/U1"));
+        EXPECT_EQ(dlg->txtSPKMandorName->text(), QStringLiteral("CV. KARYA MANDIRI"));
+        EXPECT_EQ(dlg->txtSPKMandorTelp->text(), QStringLiteral("022-111"));
+        EXPECT_EQ(dlg->txtProjectFullName->text(), QStringLiteral("PRJ-S - Ruko Dago"));
+        ASSERT_EQ(dm.adodsSPKDetail.rowCount(), 2);
+        EXPECT_EQ(dlg->txtSPKTotalAmount->value(), db::Decimal::fromInt(370000));
+        dm.adodsSPKDetail.setCurrentRow(0);
+        {
+            MessageScript ms;
+            ms.expect(MsgKind::Confirmation,
+                      QStringLiteral("Apakah anda akan menghapus item pekerjaan ini?"),
+                      MsgAnswer::Yes);
+            dlg->btnRemove->click();
+        }
+        EXPECT_EQ(dlg->txtSPKTotalAmount->value(), db::Decimal::fromInt(210000));
+        dlg->txtSPKCode->setText(QStringLiteral("SPK/U1-R"));
+        MessageScript ms;
+        ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"),
+                  MsgAnswer::Yes)
+            .expect(MsgKind::Information, QStringLiteral("SPK telah berhasil didata."));
+        dlg->btnOK->click();
+    });
+    view->TbtnUpdate->click();
+    drv.verifyModals();
+    EXPECT_FALSE(fx.workOrderExists(QStringLiteral("SPK/U1")));
+    EXPECT_EQ(fx.lineCount(QStringLiteral("SPK/U1-R")), 1);
+    EXPECT_EQ(fx.lineCount(QStringLiteral("SPK/U0")), 1); // the other one untouched
+}
+
+// A refused header keeps the dialog open with everything typed.
+TEST_F(SpkRegisterTest, ARefusedHeaderKeepsTheDialogOpen) {
+    addWorkOrder(QStringLiteral("SPK/TAKEN"), 1);
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
+    ScreenDriver drv(&dlg);
+    drv.show();
+    dm.adodsSPKDetail.appendRow({{"RAP2ID", item},
+                                 {"SPKDWorkDesc", QStringLiteral("Galian")},
+                                 {"MeasurementID", 3},
+                                 {"SPKDQuantity", 1},
+                                 {"SPKDPriceAmount", 1000}});
+    dlg.txtSPKCode->setText(QStringLiteral("SPK/TAKEN"));
+    pickForeman(dlg, QStringLiteral("CV. KARYA MANDIRI"));
+    MessageScript ms;
+    ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"), MsgAnswer::Yes)
+        .expectAny(MsgKind::Warning);
+    dlg.btnOK->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dm.adodsSPKDetail.rowCount(), 1);
+    EXPECT_FALSE(main.ADOConn.inTransaction());
+}
+
+// Lines typed into the grid are checked before the save: two lines of one item,
+// each within its budget alone, are refused together.
+TEST_F(SpkRegisterTest, SaveChecksTheLinesTogether) {
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
+    ScreenDriver drv(&dlg);
+    drv.show();
+    for (int i = 0; i < 2; ++i)
+        dm.adodsSPKDetail.appendRow({{"RAP2ID", item},
+                                     {"SPKDWorkDesc", QStringLiteral("Galian")},
+                                     {"MeasurementID", 3},
+                                     {"SPKDQuantity", 60},
+                                     {"SPKDPriceAmount", 1000}});
+    dlg.txtSPKCode->setText(QStringLiteral("SPK/TWICE"));
+    pickForeman(dlg, QStringLiteral("CV. KARYA MANDIRI"));
+    MessageScript ms;
+    ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"), MsgAnswer::Yes)
+        .expect(MsgKind::Warning, QStringLiteral("Volume SPK melebihi RAP."));
+    dlg.btnOK->click();
+    EXPECT_FALSE(fx.workOrderExists(QStringLiteral("SPK/TWICE")));
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+// The foreman's "..." is reached with Tab and opens with Enter; F4 and Alt+Down in
+// the field open the picker too. Close in the picker changes nothing.
+TEST_F(SpkRegisterTest, ForemanPickerFromTheKeyboard) {
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
+    ScreenDriver drv(&dlg);
+    drv.show();
+    QWidget* button = dlg.txtSPKMandorName->browseButton();
+    EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0);
+    int opened = 0;
+    auto closePicker = [&](TFmCompanyList* picker) {
+        ++opened;
+        picker->TbtnClose->click();
+    };
+    drv.onNextModal<TFmCompanyList>(closePicker);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    drv.verifyModals();
+    drv.onNextModal<TFmCompanyList>(closePicker);
+    QTest::keyClick(dlg.txtSPKMandorName->lineEdit(), Qt::Key_F4);
+    drv.verifyModals();
+    drv.onNextModal<TFmCompanyList>(closePicker);
+    QTest::keyClick(dlg.txtSPKMandorName->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+    drv.verifyModals();
+    EXPECT_EQ(opened, 3);
+    EXPECT_TRUE(dlg.txtSPKMandorName->text().isEmpty()); // Close chose nothing
+    EXPECT_TRUE(dlg.draft().companyID == 0);
+}
+
+TEST_F(SpkRegisterTest, RegisterTotalsKeepTwoDecimals) {
+    fx.addWorkOrder(QStringLiteral("SPK/F1"), project, foreman, QDate::currentDate(), 1);
+    fx.addLine(QStringLiteral("SPK/F1"), item, QStringLiteral("1.5"), QStringLiteral("1000.25"));
+    openRegister();
+    const db::Dataset& ds = dm.adospProjectSPKMandorView;
+    ASSERT_EQ(ds.rowCount(), 1);
+    const int row = view->cxGrid1->visualRowOf(0);
+    EXPECT_TRUE(view->cxGrid1->displayText(row, QStringLiteral("SPKDTotalAmount"))
+                    .endsWith(QLocale().decimalPoint() + QStringLiteral("38")));
 }
 
 } // namespace
