@@ -12,11 +12,13 @@
 #include "support/ScreenDriver.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTest>
 
 using shelltest::ShellFixture;
@@ -366,4 +368,27 @@ TEST_F(MainWindowTest, ChangeProjectClosedWithoutChoosingKeepsTheProject) {
         EXPECT_EQ(changes, 0);
         EXPECT_EQ(main->statusText(1), status);
     }
+}
+
+// At 900 pixels wide the status panels shrink (eliding their text) instead of
+// overlapping; the texts themselves stay whole.
+TEST_F(MainWindowTest, StatusPanelsFitANarrowWindow) {
+    main->FormCreate();
+    main->show();
+    main->resize(900, 600);
+    ScreenDriver::settle();
+    const int barWidth = main->statusBar()->width();
+    ASSERT_LE(barWidth, 900);
+    int previousRight = -1;
+    for (int i = 0; i < main->panelCount(); ++i) {
+        const QRect g = main->panel(i)->geometry();
+        EXPECT_GT(g.left(), previousRight) << i;
+        EXPECT_LE(g.right(), barWidth) << i;
+        EXPECT_GT(g.width(), 0) << i;
+        previousRight = g.right();
+    }
+    EXPECT_EQ(main->statusText(4), QStringLiteral("Workstation : ") + GetWorkstationName());
+    main->resize(1400, 600);
+    ScreenDriver::settle();
+    EXPECT_EQ(main->panel(2)->width(), 200); // design widths where there is room
 }
