@@ -13,6 +13,41 @@
 
 namespace ui {
 
+namespace {
+
+// A status panel that asks for its design width and shrinks below it when the
+// window is narrow, eliding its text instead of overlapping its neighbours.
+class StatusPanel : public QLabel {
+public:
+    explicit StatusPanel(int width) : m_width(width) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    void setFullText(const QString& text) {
+        m_full = text;
+        setToolTip(text);
+        elide();
+    }
+    const QString& fullText() const { return m_full; }
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {16, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() {
+        const int room = qMax(0, contentsRect().width() - 2 * margin() - 2);
+        QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, room));
+    }
+    int m_width;
+    QString m_full;
+};
+
+} // namespace
+
 MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), m_area(new QMdiArea) {
     m_area->setObjectName(QStringLiteral("mdiArea"));
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -42,14 +77,17 @@ void MdiFrame::setStatusPanels(const QList<int>& widths, int keyboardPanel) {
         if (i == keyboardPanel) {
             m_keyboard = new KeyboardStatePanel;
             label = m_keyboard;
+            label->setMinimumWidth(widths.at(i) / 2);
+            label->setMaximumWidth(widths.at(i));
         } else {
-            label = new QLabel;
+            label = new StatusPanel(widths.at(i));
             label->setObjectName(QStringLiteral("panel%1").arg(i));
+            if (i > 0)
+                label->setMaximumWidth(widths.at(i));
         }
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setMinimumWidth(widths.at(i));
-        if (i > 0)
-            label->setFixedWidth(widths.at(i));
+        // The first panel takes what is left over; all shrink when the window is
+        // narrower than their design widths.
         statusBar()->addWidget(label, i == 0 ? 1 : 0);
         m_panels.append(label);
     }
@@ -60,11 +98,13 @@ QLabel* MdiFrame::panel(int index) const {
 }
 
 void MdiFrame::setPanelText(int index, const QString& text) {
-    if (QLabel* p = panel(index); p && p != m_keyboard)
-        p->setText(text);
+    if (auto* p = dynamic_cast<StatusPanel*>(panel(index)))
+        p->setFullText(text);
 }
 
 QString MdiFrame::panelText(int index) const {
+    if (const auto* p = dynamic_cast<const StatusPanel*>(panel(index)))
+        return p->fullText();
     QLabel* p = panel(index);
     return p ? p->text() : QString();
 }

@@ -12,11 +12,14 @@
 #include "support/ScreenDriver.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
+#include <QTest>
 
 using shelltest::ShellFixture;
 using skmtest::MessageScript;
@@ -315,4 +318,77 @@ TEST_F(MainWindowTest, FailingScreenShowsTheErrorAndOpensNothing) {
     trigger(QStringLiteral("dxBarButton12"));
     EXPECT_TRUE(children().isEmpty());
     EXPECT_EQ(main->statusText(2), QStringLiteral("User : "));
+}
+
+// Main > Change Project shows the current project, re-queries nothing while open,
+// and Close or Escape keep the current project.
+TEST_F(MainWindowTest, ChangeProjectClosedWithoutChoosingKeepsTheProject) {
+    const int second = addProject(QStringLiteral("P-02"), QStringLiteral("Gedung B"));
+    linkProject(userID, second);
+    main->FormCreate();
+    ScreenDriver driver;
+    driver.onNextModal<TFmLogin>([&driver](TFmLogin* dialog) {
+        ScreenDriver d(dialog);
+        d.type(QStringLiteral("txtUserName"), QStringLiteral("site"));
+        d.type(QStringLiteral("txtPassword"), QStringLiteral("pw"));
+        driver.onNextModal<TFmProjectSelect>([](TFmProjectSelect* select) {
+            auto* grid =
+                ScreenDriver(select).find<ui::DataGrid>(QStringLiteral("cxGridDBBandedTableView3"));
+            grid->focusDatasetRow(1);
+            ScreenDriver(select).click(QStringLiteral("btnOK"));
+        });
+        d.click(QStringLiteral("btnOK"));
+    });
+    action(QStringLiteral("mnuLOGIN"))->trigger();
+    driver.verifyModals();
+    const int current = dm->currentProjectID();
+    ASSERT_EQ(current, second);
+    const QString status = main->statusText(1);
+
+    int changes = 0;
+    QObject::connect(dm.get(), &TDMMain::currentProjectChanged, [&] { ++changes; });
+    const std::vector<std::function<void(TFmProjectSelect*)>> closers = {
+        [](TFmProjectSelect* s) { ScreenDriver(s).click(QStringLiteral("btnClose")); },
+        [](TFmProjectSelect* s) { QTest::keyClick(s, Qt::Key_Escape); },
+    };
+    for (const auto& closeIt : closers) {
+        driver.onNextModal<TFmProjectSelect>([&](TFmProjectSelect* select) {
+            auto* grid =
+                ScreenDriver(select).find<ui::DataGrid>(QStringLiteral("cxGridDBBandedTableView3"));
+            // the current project is the focused one
+            EXPECT_EQ(grid->dataset()->value(grid->currentDataRow(), u"ProjectID").toInt(),
+                      current);
+            grid->focusDatasetRow(grid->currentDataRow() == 0 ? 1 : 0);
+            EXPECT_EQ(changes, 0); // moving inside the list changes nothing yet
+            closeIt(select);
+        });
+        trigger(QStringLiteral("mnuCHGPROJECT"));
+        driver.verifyModals();
+        EXPECT_EQ(dm->currentProjectID(), current);
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(main->statusText(1), status);
+    }
+}
+
+// At 900 pixels wide the status panels shrink (eliding their text) instead of
+// overlapping; the texts themselves stay whole.
+TEST_F(MainWindowTest, StatusPanelsFitANarrowWindow) {
+    main->FormCreate();
+    main->show();
+    main->resize(900, 600);
+    ScreenDriver::settle();
+    const int barWidth = main->statusBar()->width();
+    ASSERT_LE(barWidth, 900);
+    int previousRight = -1;
+    for (int i = 0; i < main->panelCount(); ++i) {
+        const QRect g = main->panel(i)->geometry();
+        EXPECT_GT(g.left(), previousRight) << i;
+        EXPECT_LE(g.right(), barWidth) << i;
+        EXPECT_GT(g.width(), 0) << i;
+        previousRight = g.right();
+    }
+    EXPECT_EQ(main->statusText(4), QStringLiteral("Workstation : ") + GetWorkstationName());
+    main->resize(1400, 600);
+    ScreenDriver::settle();
+    EXPECT_EQ(main->panel(2)->width(), 200); // design widths where there is room
 }

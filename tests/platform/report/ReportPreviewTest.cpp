@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -167,6 +168,27 @@ TEST(ReportPrinter, missing_template_is_reported_not_an_empty_report) {
     ReportPrinter::setReportsFolder({});
     EXPECT_EQ(ReportPrinter::templatePath("rptA"),
               QCoreApplication::applicationDirPath() + "/reports/rptA.rpt.xml");
+}
+
+// PDF export proposes the document's own number, made a valid file name, in the
+// user's documents folder (not the template's name in the program folder).
+TEST(ReportPrinter, pdf_export_proposes_the_documents_number_in_the_documents_folder) {
+    const QDir docs(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(ReportPreview::proposedPdfPath("SPK/GSP/009"), docs.filePath("SPK-GSP-009.pdf"));
+    EXPECT_EQ(ReportPreview::proposedPdfPath(" a:b*c "), docs.filePath("a-b-c.pdf"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(reporttest::exampleTemplatePath(),
+                            dir.filePath("rptProjectSPKMandorPrintDraft.rpt.xml")));
+    ReportPrinter::setReportsFolder(dir.path());
+    auto lines = reporttest::makeLines(1, 2, 3);
+    auto* preview = qobject_cast<ReportPreview*>(ReportPrinter::printDocument(
+        nullptr, "rptProjectSPKMandorPrintDraft", {{"lines", lines.get()}},
+        {{"Petugas", "x"}, {"Draft", true}}, false, "SPK/GSP/009"));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->proposedPdfPath(), docs.filePath("SPK-GSP-009.pdf"));
+    preview->close();
+    ReportPrinter::setReportsFolder({});
 }
 
 } // namespace
