@@ -42,6 +42,20 @@ void readXlsx(ZipArchive& zip, const Limits& limits, Workbook::Data& data);
 void readOds(ZipArchive& zip, const Limits& limits, Workbook::Data& data);
 void readXls(const QString& path, const Limits& limits, Workbook::Data& data);
 
+// Formula results, boolean and error cells and merged ranges of an .xls, which
+// libfreexl leaves out. Rows are sheet row numbers; sheets count worksheets only.
+struct XlsExtraCell {
+    int sheet;
+    int row;
+    int column;
+    Cell cell;
+};
+struct XlsExtras {
+    QList<XlsExtraCell> cells;
+    QList<QList<CellRange>> merged; // per worksheet
+};
+XlsExtras readXlsRecords(const QByteArray& file, const QString& path, const Limits& limits);
+
 // .xlsx structure, shared with the appender.
 struct XlsxSheetEntry {
     QString name;

@@ -87,14 +87,15 @@ void SheetBuilder::set(int row, int column, Cell cell) {
     checkColumn(column);
     if (cell.isEmpty() && !cell.isFormula())
         return;
-    if (++*m_cellCount > m_limits.maxCells)
-        tooLarge();
     auto& rows = m_sheet.m_rows;
     if (int(rows.size()) < row)
         rows.resize(size_t(row));
     std::vector<Cell>& r = rows[size_t(row - 1)];
     if (int(r.size()) <= column)
         r.resize(size_t(column + 1));
+    const Cell& old = r[size_t(column)];
+    if ((old.isEmpty() && !old.isFormula()) && ++*m_cellCount > m_limits.maxCells)
+        tooLarge();
     cell.setPosition(row, column);
     r[size_t(column)] = std::move(cell);
     m_sheet.m_columnCount = std::max(m_sheet.m_columnCount, column + 1);

@@ -82,6 +82,12 @@ void readXls(const QString& path, const Limits& limits, Workbook::Data& data) {
         }
     }
 
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw WorkbookError(WorkbookError::Reason::CannotOpen, path,
+                            QStringLiteral("The file \"%1\" cannot be opened.").arg(shownFileName(path)));
+    const XlsExtras extras = readXlsRecords(in.readAll(), path, limits);
+
     FreeXlHandle xls;
     const int rc = freexl_open(file.constData(), &xls.handle);
     if (rc != FREEXL_OK)
@@ -137,6 +143,12 @@ void readXls(const QString& path, const Limits& limits, Workbook::Data& data) {
                 builder.set(int(r) + 1, c, cell);
             }
         }
+        for (const XlsExtraCell& x : extras.cells)
+            if (x.sheet == int(i))
+                builder.set(x.row, x.column, x.cell);
+        if (int(i) < extras.merged.size())
+            for (const CellRange& m : extras.merged[int(i)])
+                builder.addMerged(m);
         data.sheets.push_back(std::move(sheet));
     }
 }
