@@ -46,6 +46,14 @@ QDateTime parseFreeXlDate(const char* text, int type) {
 
 void readXls(const QString& path, const Limits& limits, Workbook::Data& data) {
     const QByteArray file = QFile::encodeName(path);
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw WorkbookError(WorkbookError::Reason::CannotOpen, path,
+                            QStringLiteral("The file \"%1\" cannot be opened.").arg(shownFileName(path)));
+    // Our own strict walk of the compound file first: a damaged structure stops here,
+    // before libfreexl sees it.
+    const XlsExtras extras = readXlsRecords(in.readAll(), path, limits);
+
     unsigned int sheetCount = 0;
     {
         // First the metadata only: protection and sizes before any cell is loaded.
@@ -81,12 +89,6 @@ void readXls(const QString& path, const Limits& limits, Workbook::Data& data) {
                                         .arg(shownFileName(path)));
         }
     }
-
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        throw WorkbookError(WorkbookError::Reason::CannotOpen, path,
-                            QStringLiteral("The file \"%1\" cannot be opened.").arg(shownFileName(path)));
-    const XlsExtras extras = readXlsRecords(in.readAll(), path, limits);
 
     FreeXlHandle xls;
     const int rc = freexl_open(file.constData(), &xls.handle);
