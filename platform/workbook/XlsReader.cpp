@@ -48,8 +48,9 @@ void readXls(const QString& path, const Limits& limits, Workbook::Data& data) {
     const QByteArray file = QFile::encodeName(path);
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        throw WorkbookError(WorkbookError::Reason::CannotOpen, path,
-                            QStringLiteral("The file \"%1\" cannot be opened.").arg(shownFileName(path)));
+        throw WorkbookError(
+            WorkbookError::Reason::CannotOpen, path,
+            QStringLiteral("The file \"%1\" cannot be opened.").arg(shownFileName(path)));
     // Our own strict walk of the compound file first: a damaged structure stops here,
     // before libfreexl sees it.
     const XlsExtras extras = readXlsRecords(in.readAll(), path, limits);

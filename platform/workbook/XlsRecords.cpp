@@ -67,7 +67,8 @@ QByteArray workbookStream(const QByteArray& file, const QString& path) {
     for (int i = 0; i < 109 && fatSectors.size() < qsizetype(fatCount); ++i)
         fatSectors.append(r.u32(0x4C + 4 * i));
     quint32 difat = r.u32(0x44);
-    for (qint64 guard = 0; fatSectors.size() < qsizetype(fatCount) && difat < kEndOfChain; ++guard) {
+    for (qint64 guard = 0; fatSectors.size() < qsizetype(fatCount) && difat < kEndOfChain;
+         ++guard) {
         if (guard > sectorCount)
             throwCorrupt(path, QStringLiteral("compound file DIFAT"));
         const qint64 base = sectorOffset(difat);
@@ -158,13 +159,20 @@ QByteArray workbookStream(const QByteArray& file, const QString& path) {
 
 QString errorCode(int code) {
     switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    default: return QStringLiteral("#N/A");
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
     }
 }
 
@@ -173,7 +181,8 @@ QString biffString(const Reader& r, qint64 at, qint64 end, bool biff8) {
     const int length = r.u16(at);
     if (!biff8) {
         r.need(at + 2, std::min<qint64>(length, end - at - 2));
-        return QString::fromLatin1(r.data().constData() + at + 2, qsizetype(std::min<qint64>(length, end - at - 2)));
+        return QString::fromLatin1(r.data().constData() + at + 2,
+                                   qsizetype(std::min<qint64>(length, end - at - 2)));
     }
     const int flags = r.u8(at + 2);
     qint64 p = at + 3;
@@ -217,9 +226,11 @@ XlsExtras readXlsRecords(const QByteArray& file, const QString& path, const Limi
             if (r.u8(body + 5) == 0) // a worksheet
                 sheetOffsets.append(r.u32(body));
         } else if (type == 0x041E && len >= 2) {
-            formats.insert(r.u16(body), biff8 ? biffString(r, body + 2, body + len, true)
-                                              : QString::fromLatin1(stream.constData() + body + 3,
-                                                                    std::max(0, std::min<int>(r.u8(body + 2), len - 3))));
+            formats.insert(
+                r.u16(body),
+                biff8 ? biffString(r, body + 2, body + len, true)
+                      : QString::fromLatin1(stream.constData() + body + 3,
+                                            std::max(0, std::min<int>(r.u8(body + 2), len - 3))));
         } else if (type == 0x00E0 && len >= 4) {
             xfFormats.append(r.u16(body + 2));
         } else if (type == 0x000A) {
@@ -272,7 +283,8 @@ XlsExtras readXlsRecords(const QByteArray& file, const QString& path, const Limi
                         cell = Cell::makeText(QString());
                 } else {
                     const double v = r.f64(body + 6);
-                    cell = isDateXf(xf) ? Cell::makeDateSerial(v >= 1 && v < 60 ? v + 1 : v) : Cell::makeNumber(v);
+                    cell = isDateXf(xf) ? Cell::makeDateSerial(v >= 1 && v < 60 ? v + 1 : v)
+                                        : Cell::makeNumber(v);
                 }
                 cell.setFormula(true);
                 if (++cells > limits.maxCells)

@@ -38,20 +38,21 @@ QString prefixOf(QStringView qualifiedName) {
 
 struct XlsxAppender::SheetEdit {
     QString part;
-    QString xml;            // the part's text as read
-    Span sheetData;         // the <sheetData> start tag, or the whole element when empty
-    Span sheetDataEnd;      // the </sheetData> end tag
-    Span dimension;         // the <dimension/> element
-    QString prefix;         // namespace prefix of the sheet's elements ("x:" or empty)
-    int lastRow = 0;        // highest row number in the part
-    int lastColumn = -1;    // highest column in the part
+    QString xml;                // the part's text as read
+    Span sheetData;             // the <sheetData> start tag, or the whole element when empty
+    Span sheetDataEnd;          // the </sheetData> end tag
+    Span dimension;             // the <dimension/> element
+    QString prefix;             // namespace prefix of the sheet's elements ("x:" or empty)
+    int lastRow = 0;            // highest row number in the part
+    int lastColumn = -1;        // highest column in the part
     QHash<int, int> styleAbove; // column -> style of the last row's cells
     QList<std::pair<std::pair<int, int>, int>> columnStyles; // (min, max) -> style
-    QString rows;           // the new rows' XML
+    QString rows;                                            // the new rows' XML
     int added = 0;
 };
 
-XlsxAppender::XlsxAppender(const QString& path, const Limits& limits) : m_path(path), m_limits(limits) {
+XlsxAppender::XlsxAppender(const QString& path, const Limits& limits)
+    : m_path(path), m_limits(limits) {
     // Same checks as for reading: the file must be a readable .xlsx.
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -61,12 +62,14 @@ XlsxAppender::XlsxAppender(const QString& path, const Limits& limits) : m_path(p
         throw WorkbookError(WorkbookError::Reason::Empty, path,
                             QStringLiteral("The file \"%1\" is empty.").arg(shownFileName(path)));
     if (info.size() > limits.maxFileBytes)
-        throw WorkbookError(WorkbookError::Reason::TooLarge, path,
-                            QStringLiteral("The file \"%1\" is too large to read.").arg(shownFileName(path)));
+        throw WorkbookError(
+            WorkbookError::Reason::TooLarge, path,
+            QStringLiteral("The file \"%1\" is too large to read.").arg(shownFileName(path)));
     m_zip = std::make_unique<ZipArchive>(path, limits);
     if (!m_zip->contains(QStringLiteral("[Content_Types].xml")))
-        throw WorkbookError(WorkbookError::Reason::NotAWorkbook, path,
-                            QStringLiteral("The file \"%1\" is not an .xlsx workbook.").arg(shownFileName(path)));
+        throw WorkbookError(
+            WorkbookError::Reason::NotAWorkbook, path,
+            QStringLiteral("The file \"%1\" is not an .xlsx workbook.").arg(shownFileName(path)));
     const XlsxStructure s = readXlsxStructure(*m_zip);
     for (const XlsxSheetEntry& e : s.sheets) {
         m_sheetNames.append(e.name);
@@ -79,7 +82,9 @@ XlsxAppender::XlsxAppender(const QString& path, const Limits& limits) : m_path(p
 
 XlsxAppender::~XlsxAppender() = default;
 
-QStringList XlsxAppender::sheetNames() const { return m_sheetNames; }
+QStringList XlsxAppender::sheetNames() const {
+    return m_sheetNames;
+}
 
 bool XlsxAppender::hasSheet(const QString& sheet) const {
     for (const QString& n : m_sheetNames)
@@ -206,9 +211,10 @@ int XlsxAppender::dateStyle() {
     if (xml.hasError() || !startTag.valid() || endTag < 0)
         return m_dateStyle = 0;
     const int index = int(m_dateStyles.size());
-    styles.insert(endTag, QStringLiteral("<%1xf numFmtId=\"14\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
-                                         "xfId=\"0\" applyNumberFormat=\"1\"/>")
-                              .arg(prefix));
+    styles.insert(endTag,
+                  QStringLiteral("<%1xf numFmtId=\"14\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+                                 "xfId=\"0\" applyNumberFormat=\"1\"/>")
+                      .arg(prefix));
     QString tag = styles.mid(startTag.start, startTag.end - startTag.start);
     static const QRegularExpression count(QStringLiteral("count=\"\\d+\""));
     tag.replace(count, QStringLiteral("count=\"%1\"").arg(index + 1));
@@ -226,10 +232,12 @@ void XlsxAppender::appendRow(const QString& sheet, const QList<Value>& values) {
                             QStringLiteral("The sheet \"%1\" of \"%2\" cannot take more rows.")
                                 .arg(sheet, shownFileName(m_path)));
     for (int c = 0; c < values.size(); ++c)
-        if (const auto* text = std::get_if<QString>(&values[c]); text && text->size() > kMaxTextLength)
-            throw WorkbookError(WorkbookError::Reason::InvalidValue, m_path,
-                                QStringLiteral("The text for cell %1 of sheet \"%2\" is longer than a cell holds.")
-                                    .arg(Cell::reference(row, c), sheet));
+        if (const auto* text = std::get_if<QString>(&values[c]);
+            text && text->size() > kMaxTextLength)
+            throw WorkbookError(
+                WorkbookError::Reason::InvalidValue, m_path,
+                QStringLiteral("The text for cell %1 of sheet \"%2\" is longer than a cell holds.")
+                    .arg(Cell::reference(row, c), sheet));
 
     QString out;
     QXmlStreamWriter w(&out);
@@ -245,7 +253,8 @@ void XlsxAppender::appendRow(const QString& sheet, const QList<Value>& values) {
                 if (c >= range.first && c <= range.second)
                     style = s;
         }
-        const bool isDate = std::holds_alternative<QDate>(v) || std::holds_alternative<QDateTime>(v);
+        const bool isDate =
+            std::holds_alternative<QDate>(v) || std::holds_alternative<QDateTime>(v);
         if (isDate && !(style < m_dateStyles.size() && m_dateStyles[style]))
             style = dateStyle();
         if (std::holds_alternative<std::monostate>(v) && style == 0)
@@ -267,7 +276,8 @@ void XlsxAppender::appendRow(const QString& sheet, const QList<Value>& values) {
             w.writeTextElement(p + QStringLiteral("v"), Cell::numberText(*number));
         } else if (const auto* b = std::get_if<bool>(&v)) {
             w.writeAttribute(QStringLiteral("t"), QStringLiteral("b"));
-            w.writeTextElement(p + QStringLiteral("v"), *b ? QStringLiteral("1") : QStringLiteral("0"));
+            w.writeTextElement(p + QStringLiteral("v"),
+                               *b ? QStringLiteral("1") : QStringLiteral("0"));
         } else if (isDate) {
             const QDateTime dt = std::holds_alternative<QDate>(v)
                                      ? QDateTime(std::get<QDate>(v), QTime(0, 0))
@@ -302,7 +312,9 @@ void onProgress(zip_t*, double fraction, void* data) {
         state->cancelled = true;
 }
 
-int onCancel(zip_t*, void* data) { return static_cast<CommitState*>(data)->cancelled ? 1 : 0; }
+int onCancel(zip_t*, void* data) {
+    return static_cast<CommitState*>(data)->cancelled ? 1 : 0;
+}
 
 } // namespace
 
@@ -329,14 +341,17 @@ void XlsxAppender::commit(const Progress& progress) {
         if (e->dimension.valid()) {
             // The dimension precedes sheetData, so its offsets still hold.
             QString tag = e->xml.mid(e->dimension.start, e->dimension.end - e->dimension.start);
-            static const QRegularExpression ref(QStringLiteral("ref=\"([A-Za-z]+[0-9]+)(:[A-Za-z]+[0-9]+)?\""));
+            static const QRegularExpression ref(
+                QStringLiteral("ref=\"([A-Za-z]+[0-9]+)(:[A-Za-z]+[0-9]+)?\""));
             const auto m = ref.match(tag);
             int firstRow = 1;
             int firstColumn = 0;
             if (m.hasMatch() && Cell::parseReference(m.captured(1), &firstRow, &firstColumn)) {
-                const QString range = Cell::reference(firstRow, firstColumn) + u':' +
-                                      Cell::reference(e->lastRow + e->added, std::max(e->lastColumn, firstColumn));
-                tag.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("ref=\"%1\"").arg(range));
+                const QString range =
+                    Cell::reference(firstRow, firstColumn) + u':' +
+                    Cell::reference(e->lastRow + e->added, std::max(e->lastColumn, firstColumn));
+                tag.replace(m.capturedStart(), m.capturedLength(),
+                            QStringLiteral("ref=\"%1\"").arg(range));
                 xml.replace(e->dimension.start, e->dimension.end - e->dimension.start, tag);
             }
         }
@@ -345,8 +360,10 @@ void XlsxAppender::commit(const Progress& progress) {
     if (!m_styles.isEmpty())
         changed.insert(m_stylesPart, m_styles);
 
-    const QString temp = info.dir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(info.fileName()).arg(QRandomGenerator::global()->generate(), 0, 16));
+    const QString temp =
+        info.dir().filePath(QStringLiteral(".%1.%2.tmp")
+                                .arg(info.fileName())
+                                .arg(QRandomGenerator::global()->generate(), 0, 16));
     auto fail = [&](WorkbookError::Reason reason, const QString& message) {
         QFile::remove(temp);
         throw WorkbookError(reason, m_path, message);
@@ -355,7 +372,8 @@ void XlsxAppender::commit(const Progress& progress) {
     zip_t* out = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!out)
         fail(WorkbookError::Reason::CannotWrite,
-             QStringLiteral("The workbook \"%1\" cannot be written beside the original.").arg(shown));
+             QStringLiteral("The workbook \"%1\" cannot be written beside the original.")
+                 .arg(shown));
     CommitState state{&progress};
     zip_register_progress_callback_with_state(out, 0.01, onProgress, nullptr, &state);
     zip_register_cancel_callback_with_state(out, onCancel, nullptr, &state);
@@ -370,13 +388,15 @@ void XlsxAppender::commit(const Progress& progress) {
         else
             source = zip_source_zip(out, in, zip_uint64_t(i), ZIP_FL_COMPRESSED, 0, -1);
         const zip_int64_t index =
-            source ? zip_file_add(out, names[i].toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+            source ? zip_file_add(out, names[i].toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)
+                   : -1;
         if (index < 0) {
             if (source)
                 zip_source_free(source);
             zip_discard(out);
-            fail(WorkbookError::Reason::CannotWrite,
-                 QStringLiteral("The workbook \"%1\" cannot be written (%2).").arg(shown, names[i]));
+            fail(
+                WorkbookError::Reason::CannotWrite,
+                QStringLiteral("The workbook \"%1\" cannot be written (%2).").arg(shown, names[i]));
         }
         if (data != changed.constEnd())
             zip_set_file_compression(out, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
@@ -387,12 +407,15 @@ void XlsxAppender::commit(const Progress& progress) {
         zip_discard(out);
         if (cancelled)
             fail(WorkbookError::Reason::Cancelled,
-                 QStringLiteral("Writing the workbook \"%1\" was cancelled; it is unchanged.").arg(shown));
+                 QStringLiteral("Writing the workbook \"%1\" was cancelled; it is unchanged.")
+                     .arg(shown));
         fail(WorkbookError::Reason::CannotWrite,
-             QStringLiteral("The workbook \"%1\" cannot be written (%2); it is unchanged.").arg(shown, why));
+             QStringLiteral("The workbook \"%1\" cannot be written (%2); it is unchanged.")
+                 .arg(shown, why));
     }
     QFile::setPermissions(temp, QFile::permissions(m_path));
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(m_path).constData()) != 0)
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(m_path).constData()) !=
+        0)
         fail(WorkbookError::Reason::CannotWrite,
              QStringLiteral("The workbook \"%1\" cannot be replaced; it is unchanged.").arg(shown));
 

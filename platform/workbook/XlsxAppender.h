@@ -58,7 +58,7 @@ private:
     QString m_stylesPart;
     bool m_date1904 = false;
     QList<bool> m_dateStyles;
-    QByteArray m_styles;   // changed styles part when a date style had to be added
+    QByteArray m_styles; // changed styles part when a date style had to be added
     int m_dateStyle = -1;
     QHash<QString, std::shared_ptr<SheetEdit>> m_edits; // by part
 };

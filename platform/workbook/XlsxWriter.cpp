@@ -30,8 +30,9 @@ XlsxWriter::XlsxWriter(const QString& path) : m_path(path), m_tempPath(tempPathB
     lxw_workbook_options options{};
     m_workbook = workbook_new_opt(QFile::encodeName(m_tempPath).constData(), &options);
     if (!m_workbook)
-        throw WorkbookError(WorkbookError::Reason::CannotWrite, path,
-                            QStringLiteral("The workbook \"%1\" cannot be written.").arg(shownFileName(path)));
+        throw WorkbookError(
+            WorkbookError::Reason::CannotWrite, path,
+            QStringLiteral("The workbook \"%1\" cannot be written.").arg(shownFileName(path)));
 }
 
 XlsxWriter::~XlsxWriter() {
@@ -87,13 +88,14 @@ void XlsxWriter::check(int error, int row, int column) const {
         return;
     const QString where = Cell::reference(row, column);
     if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-        throw WorkbookError(WorkbookError::Reason::InvalidValue, m_path,
-                            QStringLiteral("The text for cell %1 of \"%2\" is longer than a cell holds.")
-                                .arg(where, shownFileName(m_path)));
-    throw WorkbookError(WorkbookError::Reason::InvalidValue, m_path,
-                        QStringLiteral("Cell %1 of \"%2\" cannot be written (%3).")
-                            .arg(where, shownFileName(m_path),
-                                 QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+        throw WorkbookError(
+            WorkbookError::Reason::InvalidValue, m_path,
+            QStringLiteral("The text for cell %1 of \"%2\" is longer than a cell holds.")
+                .arg(where, shownFileName(m_path)));
+    throw WorkbookError(
+        WorkbookError::Reason::InvalidValue, m_path,
+        QStringLiteral("Cell %1 of \"%2\" cannot be written (%3).")
+            .arg(where, shownFileName(m_path), QString::fromUtf8(lxw_strerror(lxw_error(error)))));
 }
 
 void XlsxWriter::setColumnWidth(int column, double width) {
@@ -122,10 +124,12 @@ void XlsxWriter::write(int row, int column, const Value& value, const CellStyle&
     if (const auto* text = std::get_if<QString>(&value)) {
         if (text->size() > kMaxTextLength)
             check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, row, column);
-        check(worksheet_write_string(ws, r, c, text->toUtf8().constData(), format(QString(), style.bold)),
+        check(worksheet_write_string(ws, r, c, text->toUtf8().constData(),
+                                     format(QString(), style.bold)),
               row, column);
     } else if (const auto* number = std::get_if<double>(&value)) {
-        check(worksheet_write_number(ws, r, c, *number, format(numberFormat, style.bold)), row, column);
+        check(worksheet_write_number(ws, r, c, *number, format(numberFormat, style.bold)), row,
+              column);
     } else if (std::holds_alternative<QDate>(value) || std::holds_alternative<QDateTime>(value)) {
         const QDateTime dt = std::holds_alternative<QDate>(value)
                                  ? QDateTime(std::get<QDate>(value), QTime(0, 0))
@@ -134,13 +138,16 @@ void XlsxWriter::write(int row, int column, const Value& value, const CellStyle&
             check(worksheet_write_blank(ws, r, c, format(numberFormat, style.bold)), row, column);
             return;
         }
-        lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(),
-                       dt.time().hour(),  dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
+        lxw_datetime d{dt.date().year(),   dt.date().month(),
+                       dt.date().day(),    dt.time().hour(),
+                       dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
         if (numberFormat.isEmpty())
             numberFormat = QStringLiteral("dd/mm/yyyy");
-        check(worksheet_write_datetime(ws, r, c, &d, format(numberFormat, style.bold)), row, column);
+        check(worksheet_write_datetime(ws, r, c, &d, format(numberFormat, style.bold)), row,
+              column);
     } else if (const auto* b = std::get_if<bool>(&value)) {
-        check(worksheet_write_boolean(ws, r, c, *b ? 1 : 0, format(QString(), style.bold)), row, column);
+        check(worksheet_write_boolean(ws, r, c, *b ? 1 : 0, format(QString(), style.bold)), row,
+              column);
     } else if (style.bold || !numberFormat.isEmpty()) {
         check(worksheet_write_blank(ws, r, c, format(numberFormat, style.bold)), row, column);
     }
@@ -153,25 +160,60 @@ void XlsxWriter::writeRow(int row, const QList<Value>& values, const CellStyle& 
 
 void XlsxWriter::writeFormula(int row, int column, const QString& formula, double result,
                               const CellStyle& style) {
-    QString numberFormat = style.numberFormat.isEmpty() ? m_columnFormats.value(column) : style.numberFormat;
+    QString numberFormat =
+        style.numberFormat.isEmpty() ? m_columnFormats.value(column) : style.numberFormat;
     check(worksheet_write_formula_num(current(), lxw_row_t(row - 1), lxw_col_t(column),
-                                      formula.toUtf8().constData(), format(numberFormat, style.bold),
-                                      result),
+                                      formula.toUtf8().constData(),
+                                      format(numberFormat, style.bold), result),
           row, column);
 }
 
+void XlsxWriter::writeSheet(const Sheet& sheet) {
+    for (const CellRange& m : sheet.mergedRanges())
+        merge(m, sheet.cell(m.firstRow, m.firstColumn).text());
+    for (int r = 1; r <= sheet.lastRow(); ++r) {
+        for (int c = 0; c < sheet.columnCount(); ++c) {
+            const Cell cell = sheet.cell(r, c);
+            if (cell.isEmpty() || sheet.mergedRangeAt(r, c))
+                continue;
+            switch (cell.kind()) {
+            case CellKind::Number:
+                write(r, c, cell.number());
+                break;
+            case CellKind::Date: {
+                const QDateTime dt = cell.dateTime();
+                if (dt.time() == QTime(0, 0))
+                    write(r, c, dt.date());
+                else
+                    write(r, c, dt, CellStyle{QStringLiteral("dd/mm/yyyy hh:mm:ss")});
+                break;
+            }
+            case CellKind::Boolean:
+                write(r, c, cell.boolean());
+                break;
+            default:
+                write(r, c, cell.text());
+            }
+        }
+    }
+}
+
 void XlsxWriter::merge(const CellRange& range, const QString& text, const CellStyle& style) {
-    check(worksheet_merge_range(current(), lxw_row_t(range.firstRow - 1), lxw_col_t(range.firstColumn),
-                                lxw_row_t(range.lastRow - 1), lxw_col_t(range.lastColumn),
-                                text.toUtf8().constData(), format(style.numberFormat, style.bold)),
+    check(worksheet_merge_range(current(), lxw_row_t(range.firstRow - 1),
+                                lxw_col_t(range.firstColumn), lxw_row_t(range.lastRow - 1),
+                                lxw_col_t(range.lastColumn), text.toUtf8().constData(),
+                                format(style.numberFormat, style.bold)),
           range.firstRow, range.firstColumn);
 }
 
-void XlsxWriter::freezeRows(int rows) { worksheet_freeze_panes(current(), lxw_row_t(rows), 0); }
+void XlsxWriter::freezeRows(int rows) {
+    worksheet_freeze_panes(current(), lxw_row_t(rows), 0);
+}
 
 void XlsxWriter::setAutoFilter(const CellRange& range) {
-    check(worksheet_autofilter(current(), lxw_row_t(range.firstRow - 1), lxw_col_t(range.firstColumn),
-                               lxw_row_t(range.lastRow - 1), lxw_col_t(range.lastColumn)),
+    check(worksheet_autofilter(current(), lxw_row_t(range.firstRow - 1),
+                               lxw_col_t(range.firstColumn), lxw_row_t(range.lastRow - 1),
+                               lxw_col_t(range.lastColumn)),
           range.firstRow, range.firstColumn);
 }
 
@@ -184,14 +226,17 @@ void XlsxWriter::close() {
     m_workbook = nullptr;
     if (error != LXW_NO_ERROR) {
         QFile::remove(m_tempPath);
-        throw WorkbookError(WorkbookError::Reason::CannotWrite, m_path,
-                            QStringLiteral("The workbook \"%1\" cannot be written (%2).")
-                                .arg(shownFileName(m_path), QString::fromUtf8(lxw_strerror(error))));
+        throw WorkbookError(
+            WorkbookError::Reason::CannotWrite, m_path,
+            QStringLiteral("The workbook \"%1\" cannot be written (%2).")
+                .arg(shownFileName(m_path), QString::fromUtf8(lxw_strerror(error))));
     }
-    if (std::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(m_path).constData()) != 0) {
+    if (std::rename(QFile::encodeName(m_tempPath).constData(),
+                    QFile::encodeName(m_path).constData()) != 0) {
         QFile::remove(m_tempPath);
-        throw WorkbookError(WorkbookError::Reason::CannotWrite, m_path,
-                            QStringLiteral("The workbook \"%1\" cannot be replaced.").arg(shownFileName(m_path)));
+        throw WorkbookError(
+            WorkbookError::Reason::CannotWrite, m_path,
+            QStringLiteral("The workbook \"%1\" cannot be replaced.").arg(shownFileName(m_path)));
     }
 }
 

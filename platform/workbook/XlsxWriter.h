@@ -43,6 +43,10 @@ public:
     // A formula with the result it has now (shown by readers that do not calculate).
     void writeFormula(int row, int column, const QString& formula, double result,
                       const CellStyle& style = CellStyle());
+    // Writes the values and merged ranges of a sheet as read (an .xls or .ods carried
+    // into a new .xlsx): texts, numbers, dates (as "dd/mm/yyyy", with the time when
+    // there is one), booleans; errors and formula results as their values.
+    void writeSheet(const Sheet& sheet);
     // Merges a range, showing `text` in it.
     void merge(const CellRange& range, const QString& text, const CellStyle& style = CellStyle());
     // Keeps the first `rows` rows in view when scrolling.

@@ -16,7 +16,8 @@ using namespace workbook;
 
 namespace {
 
-const QStringList kRapHeadings = {"No", "Kategori", "Uraian_RAP", "RAP_Volume", "RAP_Total", "Tanggal", "Aktif"};
+const QStringList kRapHeadings = {"No",        "Kategori", "Uraian_RAP", "RAP_Volume",
+                                  "RAP_Total", "Tanggal",  "Aktif"};
 
 // A styled template as a user keeps it: bold headings, widths, number and date
 // formats, a frozen heading row, a filter, one row already filled, and a sheet the
@@ -28,8 +29,8 @@ void writeTemplate(const QString& path) {
     w.setColumnWidth(2, 50);
     w.setColumnFormat(3, QStringLiteral("#,##0.0000"));
     w.setColumnFormat(4, QStringLiteral("#,##0;(#,##0)"));
-    w.writeRow(2, {QStringLiteral("0"), QStringLiteral("Awal"), QStringLiteral("Saldo awal"), 1.5, 1000.0,
-                   QDate(2024, 1, 2), true});
+    w.writeRow(2, {QStringLiteral("0"), QStringLiteral("Awal"), QStringLiteral("Saldo awal"), 1.5,
+                   1000.0, QDate(2024, 1, 2), true});
     w.freezeRows(1);
     w.setAutoFilter({1, 0, 2, 6});
     w.addSheet(QStringLiteral("Detail"));
@@ -71,11 +72,13 @@ TEST(XlsxAppenderTest, AppendsRowsAndKeepsEveryOtherPartByteForByte) {
     XlsxAppender a(path);
     EXPECT_EQ(a.lastRow(QStringLiteral("rap")), 2);
     EXPECT_EQ(a.lastRow(QStringLiteral("Detail")), 1);
-    a.appendRow(QStringLiteral("RAP"), {QStringLiteral("1"), QStringLiteral("Pekerjaan <tanah> & galian"), longText,
-                                        12.3456, -2500000.0, QDate(2024, 5, 17), false});
-    a.appendRow(QStringLiteral("RAP"), {QStringLiteral("2"), Value(), QStringLiteral("  spasi  "), 0.1, 1e15,
-                                        Value(), true});
-    a.appendRow(QStringLiteral(" detail "), {QStringLiteral("1"), QStringLiteral("PAY-01"), QStringLiteral("17/05/2024"), 99.5});
+    a.appendRow(QStringLiteral("RAP"),
+                {QStringLiteral("1"), QStringLiteral("Pekerjaan <tanah> & galian"), longText,
+                 12.3456, -2500000.0, QDate(2024, 5, 17), false});
+    a.appendRow(QStringLiteral("RAP"), {QStringLiteral("2"), Value(), QStringLiteral("  spasi  "),
+                                        0.1, 1e15, Value(), true});
+    a.appendRow(QStringLiteral(" detail "), {QStringLiteral("1"), QStringLiteral("PAY-01"),
+                                             QStringLiteral("17/05/2024"), 99.5});
     EXPECT_EQ(a.lastRow(QStringLiteral("RAP")), 4);
     a.commit();
 
@@ -98,7 +101,8 @@ TEST(XlsxAppenderTest, AppendsRowsAndKeepsEveryOtherPartByteForByte) {
     // New cells take the style of the cell above.
     for (int c = 0; c < kRapHeadings.size(); ++c) {
         const QString col = Cell::columnName(c);
-        EXPECT_EQ(styleOf(rapAfter, col + u'3'), styleOf(rapBefore, col + u'2')) << col.toStdString();
+        EXPECT_EQ(styleOf(rapAfter, col + u'3'), styleOf(rapBefore, col + u'2'))
+            << col.toStdString();
     }
 
     const Workbook wb = Workbook::open(path);
@@ -118,7 +122,8 @@ TEST(XlsxAppenderTest, AppendsRowsAndKeepsEveryOtherPartByteForByte) {
     const Sheet& detail = wb.sheet(QStringLiteral("Detail"));
     EXPECT_EQ(detail.cell(2, 1).text(), QStringLiteral("PAY-01"));
     EXPECT_EQ(detail.cell(2, 3).number(), 99.5);
-    EXPECT_EQ(wb.sheet(QStringLiteral("Catatan")).cell(1, 0).text(), QStringLiteral("Jangan diubah"));
+    EXPECT_EQ(wb.sheet(QStringLiteral("Catatan")).cell(1, 0).text(),
+              QStringLiteral("Jangan diubah"));
     EXPECT_EQ(filesIn(dir.path()), QStringList{"template.xlsx"});
 }
 
@@ -129,7 +134,8 @@ TEST(XlsxAppenderTest, AppendingTwiceKeepsBothSets) {
     XlsxAppender a(path);
     for (int round = 0; round < 2; ++round) {
         for (int i = 1; i <= 3; ++i)
-            a.appendRow(QStringLiteral("Detail"), {QString::number(i), QStringLiteral("T%1").arg(round)});
+            a.appendRow(QStringLiteral("Detail"),
+                        {QString::number(i), QStringLiteral("T%1").arg(round)});
         a.commit();
     }
     const Workbook wb = Workbook::open(path);
@@ -178,8 +184,10 @@ TEST(XlsxAppenderTest, AppendsToAnEmptySheetAndAddsADateStyleWhenNoneExists) {
         if (e.name == u"xl/worksheets/sheet1.xml")
             e.data.replace("<sheetData></sheetData>", "<dimension ref=\"A1\"/><sheetData/>");
         if (e.name == u"xl/styles.xml")
-            e.data.replace("<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"4\"/></cellXfs>",
-                           "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"4\"/></cellXfs>");
+            e.data.replace(
+                "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf "
+                "numFmtId=\"4\"/></cellXfs>",
+                "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"4\"/></cellXfs>");
     }
     wbtest::writeZip(path, entries);
 
@@ -207,13 +215,15 @@ TEST(XlsxAppenderTest, LibreOfficeReadsWhatWeWrote) {
     const QString path = dir.filePath(QStringLiteral("template.xlsx"));
     writeTemplate(path);
     XlsxAppender a(path);
-    a.appendRow(QStringLiteral("RAP"), {QStringLiteral("1"), QStringLiteral("Galian"), QString(300, u'q'), 2.5, 125000.0});
+    a.appendRow(QStringLiteral("RAP"),
+                {QStringLiteral("1"), QStringLiteral("Galian"), QString(300, u'q'), 2.5, 125000.0});
     a.commit();
     QProcess p;
-    p.start(soffice, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to", "csv",
-                      "--outdir", dir.path(), path});
+    p.start(soffice, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"),
+                      "--convert-to", "csv", "--outdir", dir.path(), path});
     ASSERT_TRUE(p.waitForFinished(120000));
-    const QString csv = QString::fromUtf8(wbtest::readFile(dir.filePath(QStringLiteral("template.csv"))));
+    const QString csv =
+        QString::fromUtf8(wbtest::readFile(dir.filePath(QStringLiteral("template.csv"))));
     EXPECT_TRUE(csv.contains(QStringLiteral("Galian"))) << csv.toStdString();
     EXPECT_TRUE(csv.contains(QString(300, u'q')));
     EXPECT_TRUE(csv.contains(QStringLiteral("125,000")) || csv.contains(QStringLiteral("125000")));

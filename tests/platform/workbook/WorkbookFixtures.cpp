@@ -112,7 +112,9 @@ BiffSheet secondSheet() {
 
 QString xmlEscape(const QString& s) {
     QString out = s;
-    out.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    out.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"));
     out.replace(u'"', QStringLiteral("&quot;"));
     return out;
 }
@@ -138,7 +140,8 @@ void writeSampleXlsx(const QString& path) {
             if (merged)
                 continue;
             if (c.formula)
-                w.writeFormula(c.row + 1, c.column, QStringLiteral("=1+1"), std::get<double>(c.value));
+                w.writeFormula(c.row + 1, c.column, QStringLiteral("=1+1"),
+                               std::get<double>(c.value));
             else
                 w.write(c.row + 1, c.column, c.value);
         }
@@ -169,7 +172,8 @@ void writeSampleOds(const QString& path) {
                 QString span;
                 for (const auto& m : s.merged) {
                     if (m.first.first == r && m.first.second == col)
-                        span = QStringLiteral(" table:number-columns-spanned=\"%1\" table:number-rows-spanned=\"%2\"")
+                        span = QStringLiteral(" table:number-columns-spanned=\"%1\" "
+                                              "table:number-rows-spanned=\"%2\"")
                                    .arg(m.second.second - col + 1)
                                    .arg(m.second.first - r + 1);
                     else if (r >= m.first.first && r <= m.second.first && col >= m.first.second &&
@@ -201,8 +205,9 @@ void writeSampleOds(const QString& path) {
                                  .arg(dt->toString(Qt::ISODate));
                     text = dt->toString(QStringLiteral("dd/MM/yy"));
                 } else if (const auto* b = std::get_if<bool>(&v)) {
-                    attrs += QStringLiteral(" office:value-type=\"boolean\" office:boolean-value=\"%1\"")
-                                 .arg(*b ? "true" : "false");
+                    attrs +=
+                        QStringLiteral(" office:value-type=\"boolean\" office:boolean-value=\"%1\"")
+                            .arg(*b ? "true" : "false");
                     text = *b ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
                 }
                 body += QStringLiteral("<table:table-cell%1><text:p>%2</text:p></table:table-cell>")
@@ -211,23 +216,28 @@ void writeSampleOds(const QString& path) {
             body += QStringLiteral("</table:table-row>");
         }
         // As LibreOffice writes the rest of a sheet.
-        body += QStringLiteral("<table:table-row table:number-rows-repeated=\"1048570\">"
-                               "<table:table-cell table:number-columns-repeated=\"1024\"/></table:table-row>");
+        body += QStringLiteral(
+            "<table:table-row table:number-rows-repeated=\"1048570\">"
+            "<table:table-cell table:number-columns-repeated=\"1024\"/></table:table-row>");
         body += QStringLiteral("</table:table>");
     }
     const QString content =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                       "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-                       "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\">"
-                       "<office:body><office:spreadsheet>%1</office:spreadsheet></office:body>"
-                       "</office:document-content>")
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<office:document-content "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\">"
+            "<office:body><office:spreadsheet>%1</office:spreadsheet></office:body>"
+            "</office:document-content>")
             .arg(body);
     const QByteArray manifest =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-        "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\">"
+        "<manifest:file-entry manifest:full-path=\"/\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
         "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
         "</manifest:manifest>";
     writeZip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
@@ -282,8 +292,8 @@ QByteArray unicodeString(const QString& s, bool shortLength) {
 }
 QByteArray xf(quint16 format, bool style) {
     QByteArray d;
-    put16(d, 0);      // font
-    put16(d, format); // number format
+    put16(d, 0);                       // font
+    put16(d, format);                  // number format
     put16(d, style ? 0xFFF5 : 0x0001); // style xf / locked cell xf, parent 0
     d.append(char(0x20));
     d.append(char(0));
@@ -295,7 +305,9 @@ QByteArray xf(quint16 format, bool style) {
     return d;
 }
 
-double excelSerial(const QDate& date) { return double(QDate(1899, 12, 30).daysTo(date)); }
+double excelSerial(const QDate& date) {
+    return double(QDate(1899, 12, 30).daysTo(date));
+}
 
 } // namespace
 
@@ -465,14 +477,14 @@ QByteArray compoundFile(const QString& streamName, const QByteArray& streamIn) {
     put16(header, 0x0009);
     put16(header, 0x0006);
     header.append(QByteArray(6, '\0'));
-    put32(header, 0);            // directory sectors (v3)
+    put32(header, 0); // directory sectors (v3)
     put32(header, fatSectors);
     put32(header, dirSector);
-    put32(header, 0);            // transaction signature
-    put32(header, 0x1000);       // mini stream cut-off
-    put32(header, 0xFFFFFFFE);   // first mini FAT sector
+    put32(header, 0);          // transaction signature
+    put32(header, 0x1000);     // mini stream cut-off
+    put32(header, 0xFFFFFFFE); // first mini FAT sector
     put32(header, 0);
-    put32(header, 0xFFFFFFFE);   // first DIFAT sector
+    put32(header, 0xFFFFFFFE); // first DIFAT sector
     put32(header, 0);
     for (quint32 i = 0; i < 109; ++i)
         put32(header, i < fatSectors ? sectorsBeforeFat + i : 0xFFFFFFFF);
@@ -513,6 +525,10 @@ QByteArray compoundFile(const QString& streamName, const QByteArray& streamIn) {
     return header + stream + dir + fat;
 }
 
+QByteArray sampleBiffStream() {
+    return biffWorkbook({sampleSheet(), secondSheet()});
+}
+
 void writeSampleXls(const QString& path, bool passwordProtected) {
     writeFile(path, compoundFile(QStringLiteral("Workbook"),
                                  biffWorkbook({sampleSheet(), secondSheet()}, passwordProtected)));
@@ -521,33 +537,53 @@ void writeSampleXls(const QString& path, bool passwordProtected) {
 void writeMinimalXlsx(const QString& path, const QString& sheetName, const QString& sheetData,
                       const QString& extraStyles) {
     const QByteArray types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-        "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/"
+        ">"
+        "<Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
         "</Types>";
     const QByteArray rootRels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"xl/workbook.xml\"/>"
         "</Relationships>";
     const QByteArray workbook =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet name=\"" +
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships\"><sheets><sheet name=\"" +
         sheetName.toUtf8() + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
     const QByteArray wbRels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/>"
         "</Relationships>";
     const QByteArray styles =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
         extraStyles.toUtf8() +
-        "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"4\"/></cellXfs></styleSheet>";
-    const QByteArray sheet =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-        "<sheetData>" + sheetData.toUtf8() + "</sheetData></worksheet>";
+        "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf "
+        "numFmtId=\"4\"/></cellXfs></styleSheet>";
+    const QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+                             "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                             "<sheetData>" +
+                             sheetData.toUtf8() + "</sheetData></worksheet>";
     writeZip(path, {{"[Content_Types].xml", types},
                     {"_rels/.rels", rootRels},
                     {"xl/workbook.xml", workbook},

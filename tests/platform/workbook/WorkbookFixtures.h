@@ -41,6 +41,8 @@ struct BiffSheet {
     QList<std::pair<std::pair<int, int>, std::pair<int, int>>> merged; // (row, col) to (row, col)
 };
 QByteArray biffWorkbook(const QList<BiffSheet>& sheets, bool passwordProtected = false);
+// The workbook stream of the sample .xls.
+QByteArray sampleBiffStream();
 // A compound file holding one stream (named "Workbook" for .xls).
 QByteArray compoundFile(const QString& streamName, const QByteArray& stream);
 
