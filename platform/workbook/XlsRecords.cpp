@@ -117,7 +117,12 @@ QByteArray workbookStream(const QByteArray& file, const QString& path) {
     qint64 rootSize = 0;
     for (qint64 at = 0; at + 128 <= directory.size(); at += 128) {
         const int type = dir.u8(at + 0x42);
-        const int nameBytes = std::min<int>(dir.u16(at + 0x40), 64);
+        const int nameBytes = dir.u16(at + 0x40);
+        // libfreexl trusts these fields (a name length over 64 overruns its buffer):
+        // a damaged entry stops here.
+        if (nameBytes > 64 || nameBytes % 2 != 0 || (type != 0 && type != 1 && type != 2 && type != 5) ||
+            dir.u8(at + 0x43) > 1)
+            throwCorrupt(path, QStringLiteral("compound file directory"));
         QString name;
         for (int i = 0; i + 2 < nameBytes; i += 2)
             name += QChar(dir.u16(at + i));
