@@ -120,8 +120,8 @@ QByteArray workbookStream(const QByteArray& file, const QString& path) {
         const int nameBytes = dir.u16(at + 0x40);
         // libfreexl trusts these fields (a name length over 64 overruns its buffer):
         // a damaged entry stops here.
-        if (nameBytes > 64 || nameBytes % 2 != 0 || (type != 0 && type != 1 && type != 2 && type != 5) ||
-            dir.u8(at + 0x43) > 1)
+        if (nameBytes > 64 || nameBytes % 2 != 0 ||
+            (type != 0 && type != 1 && type != 2 && type != 5) || dir.u8(at + 0x43) > 1)
             throwCorrupt(path, QStringLiteral("compound file directory"));
         QString name;
         for (int i = 0; i + 2 < nameBytes; i += 2)
@@ -208,6 +208,79 @@ QString biffString(const Reader& r, qint64 at, qint64 end, bool biff8) {
     return s;
 }
 
+// The sheet's declared size; libfreexl sizes its cell table by it.
+struct Dimensions {
+    bool seen = false;
+    quint32 rows = 0;
+    quint32 columns = 0;
+};
+
+// libfreexl trusts the records that place cells: a second DIMENSIONS record, a cell
+// outside the declared size or a cell record of the wrong length made it free or write
+// memory it does not own. Such a sheet is refused here, before libfreexl reads the file.
+void checkSheetRecord(const Reader& r, quint16 type, qint64 body, quint16 len, bool biff8,
+                      Dimensions& dims, const QString& path) {
+    auto bad = [&] { throwCorrupt(path, QStringLiteral("cell records of a sheet")); };
+    if (type == 0x0200) {
+        if (dims.seen || len < (biff8 ? 14 : 10))
+            bad();
+        dims.seen = true;
+        const quint32 first = biff8 ? r.u32(body) : r.u16(body);
+        dims.rows = biff8 ? r.u32(body + 4) : r.u16(body + 2);
+        const quint16 firstColumn = r.u16(body + (biff8 ? 8 : 4));
+        dims.columns = r.u16(body + (biff8 ? 10 : 6));
+        if (first > dims.rows || firstColumn > dims.columns || dims.rows > 65536 ||
+            dims.columns > 256)
+            bad();
+        return;
+    }
+    int minimum = -1;
+    switch (type) {
+    case 0x0203:
+        minimum = 14;
+        break; // NUMBER
+    case 0x00FD:
+        minimum = 10;
+        break; // LABELSST
+    case 0x027E:
+        minimum = 10;
+        break; // RK
+    case 0x0205:
+        minimum = 8;
+        break; // BOOLERR
+    case 0x0201:
+        minimum = 6;
+        break; // BLANK
+    case 0x0006:
+        minimum = 20;
+        break; // FORMULA
+    case 0x0204:
+        minimum = 8;
+        break; // LABEL
+    case 0x00BD:
+        minimum = 12;
+        break; // MULRK
+    case 0x00BE:
+        minimum = 8;
+        break; // MULBLANK
+    default:
+        return;
+    }
+    if (!dims.seen || len < minimum)
+        bad();
+    const quint32 row = r.u16(body);
+    quint32 lastColumn = r.u16(body + 2);
+    if (type == 0x00BD || type == 0x00BE) {
+        const quint32 first = lastColumn;
+        lastColumn = r.u16(body + len - 2);
+        const int entry = type == 0x00BD ? 6 : 2;
+        if (lastColumn < first || qint64(len) != 6 + qint64(entry) * (lastColumn - first + 1))
+            bad();
+    }
+    if (row >= dims.rows || lastColumn >= dims.columns)
+        bad();
+}
+
 } // namespace
 
 XlsExtras readXlsRecords(const QByteArray& file, const QString& path, const Limits& limits) {
@@ -225,6 +298,11 @@ XlsExtras readXlsRecords(const QByteArray& file, const QString& path, const Limi
         const quint16 len = r.u16(at + 2);
         const qint64 body = at + 4;
         r.need(body, len);
+        if (len > 8224)
+            throwCorrupt(path, QStringLiteral("record length"));
+        if (type == 0x0085 &&
+            (len < 8 || (biff8 && 8 + r.u8(body + 6) * ((r.u8(body + 7) & 1) ? 2 : 1) > len)))
+            throwCorrupt(path, QStringLiteral("sheet name"));
         if (type == 0x0809 && guard == 0) {
             biff8 = r.u16(body) == 0x0600;
         } else if (type == 0x0085) {
@@ -254,6 +332,7 @@ XlsExtras readXlsRecords(const QByteArray& file, const QString& path, const Limi
         extras.merged.append(QList<CellRange>());
         qint64 p = sheetOffsets[sheet];
         int depth = 0;
+        Dimensions dimensions;
         Cell pendingString; // a formula waiting for its STRING record
         int pendingRow = -1;
         int pendingColumn = -1;
@@ -263,6 +342,10 @@ XlsExtras readXlsRecords(const QByteArray& file, const QString& path, const Limi
             const qint64 body = p + 4;
             r.need(body, len);
             p = body + len;
+            if (len > 8224)
+                throwCorrupt(path, QStringLiteral("record length"));
+            if (depth == 1)
+                checkSheetRecord(r, type, body, len, biff8, dimensions, path);
             if (type == 0x0809) {
                 ++depth;
             } else if (type == 0x000A) {
