@@ -147,10 +147,15 @@ void BM_WriteXlsx20kFloorDeflate(benchmark::State& state) {
     for (auto _ : state) {
         int error = 0;
         zip_t* z = zip_open(out.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        zip_file_add(z, "sheet1.xml",
-                     zip_source_buffer(z, sheet.constData(), zip_uint64_t(sheet.size()), 0), 0);
-        zip_file_add(z, "sharedStrings.xml",
-                     zip_source_buffer(z, strings.constData(), zip_uint64_t(strings.size()), 0), 0);
+        const zip_int64_t a =
+            zip_file_add(z, "sheet1.xml",
+                         zip_source_buffer(z, sheet.constData(), zip_uint64_t(sheet.size()), 0), 0);
+        const zip_int64_t b = zip_file_add(
+            z, "sharedStrings.xml",
+            zip_source_buffer(z, strings.constData(), zip_uint64_t(strings.size()), 0), 0);
+        // zlib's default level, as libxlsxwriter uses.
+        zip_set_file_compression(z, zip_uint64_t(a), ZIP_CM_DEFLATE, 6);
+        zip_set_file_compression(z, zip_uint64_t(b), ZIP_CM_DEFLATE, 6);
         zip_close(z);
     }
 }
