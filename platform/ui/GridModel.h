@@ -92,12 +92,25 @@ private:
         int parent = -1;
         bool expanded = true;
         int count = 0;
-        std::vector<db::Decimal::Raw> sums; // per model column
+        int firstRow = -1; // dataset row of the group's first member
+    };
+    struct Level {
+        const std::vector<int>* codes;
+        bool descending;
+        int distinct;
     };
 
     void onValueChanged(int row, int field);
     void onRowInserted(int row);
     void onRowRemoved(int row);
+    void onRowsAppended(int first, int count);
+    std::vector<int> filterRows(int first, int last) const; // dataset rows that pass
+    std::vector<Level> orderLevels() const;
+    static bool rowLess(const std::vector<Level>& levels, int a, int b);
+    void orderRows(std::vector<int>& rows) const; // into display order
+    void buildDisplayList();                       // m_rows, m_groups from m_filtered
+    bool sameDisplayRow(const DisplayRow& a, const std::vector<Group>& groupsA,
+                        const DisplayRow& b, const std::vector<Group>& groupsB) const;
     void recomputeSums();
     QString formatSum(int column, db::Decimal::Raw sum) const;
     db::Decimal::Raw numberAt(int column, int datasetRow) const;
@@ -121,6 +134,9 @@ private:
     std::vector<int> m_displayOf; // dataset row -> display row
     std::vector<Group> m_groups;
     std::vector<db::Decimal::Raw> m_footerSums;
+    std::vector<db::Decimal::Raw> m_groupSums; // group * m_groupSumWidth + summed column's index
+    std::vector<int> m_groupSumIndex;          // column -> index among the summed ones, -1
+    int m_groupSumWidth = 0;
 };
 
 } // namespace ui
