@@ -63,6 +63,7 @@ QDateTime dateTimeOf(const QVariant& v) {
 
 void GridColumnCache::clear() {
     m_codes.clear();
+    m_numbers.clear();
     m_dict.assign(1, Entry{});
     m_dict[0].hasTexts = true;
     m_field = -1;
@@ -202,6 +203,7 @@ void GridColumnCache::build(const db::Dataset& dataset, int field, const GridCol
                            ? column.format.locale().groupSeparator()
                            : QString();
     m_codes.clear();
+    m_numbers.clear();
     m_dict.assign(1, Entry{});
     m_dict[0].hasTexts = true;
     append(dataset, 0, dataset.rowCount());
@@ -377,6 +379,11 @@ bool GridColumnCache::append(const db::Dataset& dataset, int first, int count) {
         if (d >= 0)
             m_codes[base + static_cast<size_t>(i)] = codeOf[static_cast<size_t>(d)];
     }
+    if (m_kind == Kind::Number) {
+        m_numbers.resize(m_codes.size());
+        for (size_t r = base; r < m_codes.size(); ++r)
+            m_numbers[r] = m_dict[static_cast<size_t>(m_codes[r])].number;
+    }
     return shifted;
 }
 
@@ -404,6 +411,8 @@ bool GridColumnCache::updateRow(int row, const QVariant& value) {
     if (current == c)
         return false;
     current = c;
+    if (m_kind == Kind::Number)
+        m_numbers[static_cast<size_t>(row)] = m_dict[static_cast<size_t>(c)].number;
     return true;
 }
 
@@ -411,11 +420,17 @@ void GridColumnCache::insertRow(int row, const QVariant& value) {
     row = std::clamp(row, 0, rowCount());
     const int c = codeFor(value);
     m_codes.insert(m_codes.begin() + row, c);
+    if (m_kind == Kind::Number)
+        m_numbers.insert(m_numbers.begin() + row, m_dict[static_cast<size_t>(c)].number);
 }
 
 void GridColumnCache::removeRow(int row) {
     if (row >= 0 && row < rowCount())
+    {
         m_codes.erase(m_codes.begin() + row);
+        if (m_kind == Kind::Number)
+            m_numbers.erase(m_numbers.begin() + row);
+    }
 }
 
 } // namespace ui

@@ -33,7 +33,11 @@ public:
     // renumbered when a new value sorts before theirs. Returns true when that happened.
     bool append(const db::Dataset& dataset, int first, int count);
     void clear();
-    void appendNulls(int count) { m_codes.resize(m_codes.size() + static_cast<size_t>(count), 0); }
+    void appendNulls(int count) {
+        m_codes.resize(m_codes.size() + static_cast<size_t>(count), 0);
+        if (m_kind == Kind::Number)
+            m_numbers.resize(m_codes.size(), 0);
+    }
 
     Kind kind() const { return m_kind; }
     int field() const { return m_field; }
@@ -43,6 +47,8 @@ public:
     int distinctCount() const { return static_cast<int>(m_dict.size()); }
     const Entry& entry(int code) const { return m_dict[static_cast<size_t>(code)]; }
     db::Decimal::Raw number(int code) const { return m_dict[static_cast<size_t>(code)].number; }
+    // Number columns: each row's exact value (null as 0), in dataset order.
+    const std::vector<db::Decimal::Raw>& rowNumbers() const { return m_numbers; }
     const QString& display(int code) const { return texts(code).display; }
     const QString& search(int code) const { return texts(code).search; }
     const QString& displayAt(int row) const { return display(code(row)); }
@@ -70,6 +76,7 @@ private:
     GridColumn m_column;
     QString m_groupSeparator;
     std::vector<int> m_codes;
+    std::vector<db::Decimal::Raw> m_numbers; // number columns only
     std::vector<Entry> m_dict = std::vector<Entry>(1);
 };
 

@@ -272,6 +272,7 @@ void GridModel::buildDisplayList() {
     m_rows.clear();
     m_groups.clear();
     m_displayOf.assign(static_cast<size_t>(n), -1);
+    m_rowGroup.assign(static_cast<size_t>(n), kHidden);
     m_rows.reserve(m_filtered.size() + 16);
     const int depth = m_groupColumns.size();
     const std::vector<int>* groupCodes[2] = {nullptr, nullptr};
@@ -303,6 +304,7 @@ void GridModel::buildDisplayList() {
             if (parentsOpen)
                 m_rows.push_back({-1, current[l]});
         }
+        m_rowGroup[static_cast<size_t>(r)] = depth > 0 ? current[depth - 1] : kUngrouped;
         bool open = true;
         for (int l = 0; l < depth; ++l)
             open = open && m_groups[static_cast<size_t>(current[l])].expanded;
@@ -440,72 +442,56 @@ void GridModel::onRowsAppended(int first, int count) {
     emit summariesChanged();
 }
 
-db::Decimal::Raw GridModel::numberAt(int column, int datasetRow) const {
-    const GridColumnCache& cache = m_caches[static_cast<size_t>(column)];
-    return cache.number(cache.code(datasetRow));
-}
-
 void GridModel::recomputeSums() {
     const size_t cols = static_cast<size_t>(m_columns.size());
     m_footerSums.assign(cols, 0);
     m_groupSumIndex.assign(cols, -1);
-    std::vector<int> footerCols, groupCols;
+    std::vector<const db::Decimal::Raw*> footer, grouped;
+    std::vector<int> footerCols;
     for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_caches[static_cast<size_t>(c)].kind() != GridColumnCache::Kind::Number)
+        const GridColumnCache& cache = m_caches[static_cast<size_t>(c)];
+        if (cache.kind() != GridColumnCache::Kind::Number ||
+            cache.rowNumbers().size() != cache.codes().size())
             continue;
-        if (m_columns[c].footer == GridSummary::Sum)
+        if (m_columns[c].footer == GridSummary::Sum) {
             footerCols.push_back(c);
+            footer.push_back(cache.rowNumbers().data());
+        }
         if (m_columns[c].groupSum) {
-            m_groupSumIndex[static_cast<size_t>(c)] = static_cast<int>(groupCols.size());
-            groupCols.push_back(c);
+            m_groupSumIndex[static_cast<size_t>(c)] = static_cast<int>(grouped.size());
+            grouped.push_back(cache.rowNumbers().data());
         }
     }
-    const size_t width = groupCols.size();
+    const size_t width = grouped.size();
     m_groupSumWidth = static_cast<int>(width);
     m_groupSums.assign(m_groups.size() * width, 0);
     for (Group& g : m_groups)
         g.count = 0;
-    for (int c : footerCols) {
-        db::Decimal::Raw sum = 0;
-        const GridColumnCache& cache = m_caches[static_cast<size_t>(c)];
-        for (int r : m_filtered)
-            sum += cache.number(cache.code(r));
-        m_footerSums[static_cast<size_t>(c)] = sum;
-    }
-    if (m_groups.empty())
-        return;
-    // Rows in display order: sum into the innermost group, then roll up to the outer ones.
-    const int depth = m_groupColumns.size();
-    const std::vector<int>* groupCodes[2] = {nullptr, nullptr};
-    for (int l = 0; l < depth; ++l)
-        groupCodes[l] = &m_caches[static_cast<size_t>(m_groupColumns[l])].codes();
-    size_t gi = 0;
-    int current[2] = {-1, -1};
-    int currentCode[2] = {-1, -1};
-    for (int r : m_filtered) {
-        for (int l = 0; l < depth; ++l) {
-            const int c = (*groupCodes[l])[static_cast<size_t>(r)];
-            if (c != currentCode[l] || current[l] < 0) {
-                for (int k = l; k < depth; ++k) {
-                    current[k] = static_cast<int>(gi++);
-                    currentCode[k] = (*groupCodes[k])[static_cast<size_t>(r)];
-                }
-                break;
-            }
-        }
-        const size_t inner = static_cast<size_t>(current[depth - 1]);
-        ++m_groups[inner].count;
-        db::Decimal::Raw* sums = m_groupSums.data() + inner * width;
+
+    // One pass in dataset order over the shown rows: footer sums and the innermost groups.
+    const size_t n = m_rowGroup.size();
+    std::vector<db::Decimal::Raw> footerSums(footer.size(), 0);
+    for (size_t r = 0; r < n; ++r) {
+        const int g = m_rowGroup[r];
+        if (g == kHidden)
+            continue;
+        for (size_t k = 0; k < footer.size(); ++k)
+            footerSums[k] += footer[k][r];
+        if (g < 0)
+            continue;
+        ++m_groups[static_cast<size_t>(g)].count;
+        db::Decimal::Raw* sums = m_groupSums.data() + static_cast<size_t>(g) * width;
         for (size_t k = 0; k < width; ++k)
-            sums[k] += numberAt(groupCols[k], r);
+            sums[k] += grouped[k][r];
     }
+    for (size_t k = 0; k < footer.size(); ++k)
+        m_footerSums[static_cast<size_t>(footerCols[k])] = footerSums[k];
     // Inner groups follow their parent in the list: add them up from the back.
     for (size_t g = m_groups.size(); g-- > 0;) {
         const Group& grp = m_groups[g];
         if (grp.parent < 0)
             continue;
-        Group& parent = m_groups[static_cast<size_t>(grp.parent)];
-        parent.count += grp.count;
+        m_groups[static_cast<size_t>(grp.parent)].count += grp.count;
         for (size_t k = 0; k < width; ++k)
             m_groupSums[static_cast<size_t>(grp.parent) * width + k] += m_groupSums[g * width + k];
     }

@@ -113,7 +113,6 @@ private:
                         const DisplayRow& b, const std::vector<Group>& groupsB) const;
     void recomputeSums();
     QString formatSum(int column, db::Decimal::Raw sum) const;
-    db::Decimal::Raw numberAt(int column, int datasetRow) const;
     bool sameAsNeighbour(int displayRow, int column, int step) const;
     QString groupKey(int group) const; // the group's values from the outermost level
 
@@ -132,6 +131,9 @@ private:
     int m_filteredCount = 0;
     std::vector<DisplayRow> m_rows;
     std::vector<int> m_displayOf; // dataset row -> display row
+    static constexpr int kHidden = -2;    // m_rowGroup: filtered out
+    static constexpr int kUngrouped = -1; // m_rowGroup: shown, no grouping
+    std::vector<int> m_rowGroup;          // dataset row -> innermost group
     std::vector<Group> m_groups;
     std::vector<db::Decimal::Raw> m_footerSums;
     std::vector<db::Decimal::Raw> m_groupSums; // group * m_groupSumWidth + summed column's index
