@@ -106,7 +106,9 @@ public:
     // Local editing. Values are converted to the field's type.
     int appendRow(const QVariantMap& values = {});
     void setValue(int row, int field, const QVariant& value);
-    void setValue(int row, QStringView name, const QVariant& v) { setValue(row, requireField(name), v); }
+    void setValue(int row, QStringView name, const QVariant& v) {
+        setValue(row, requireField(name), v);
+    }
     void deleteRow(int row);
     RowState rowState(int row) const { return m_states.at(static_cast<size_t>(row)); }
     int deletedCount() const { return m_deletedCount; }

@@ -1,10 +1,10 @@
 #include "GridColumnCache.h"
 
 #include <QHash>
-#include <cmath>
-#include <string_view>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+#include <string_view>
 
 namespace ui {
 
@@ -250,10 +250,10 @@ bool GridColumnCache::append(const db::Dataset& dataset, int first, int count) {
             if (v.isNull())
                 continue;
             const bool isText = v.metaType().id() == QMetaType::QString && !m_column.upperCase;
-            const QString converted =
-                isText ? QString()
-                       : (m_column.upperCase ? db::Dataset::toString(v).toUpper()
-                                             : db::Dataset::toString(v));
+            const QString converted = isText
+                                          ? QString()
+                                          : (m_column.upperCase ? db::Dataset::toString(v).toUpper()
+                                                                : db::Dataset::toString(v));
             const QString& s = isText ? *static_cast<const QString*>(v.constData()) : converted;
             if (s.isEmpty())
                 continue;
@@ -425,8 +425,7 @@ void GridColumnCache::insertRow(int row, const QVariant& value) {
 }
 
 void GridColumnCache::removeRow(int row) {
-    if (row >= 0 && row < rowCount())
-    {
+    if (row >= 0 && row < rowCount()) {
         m_codes.erase(m_codes.begin() + row);
         if (m_kind == Kind::Number)
             m_numbers.erase(m_numbers.begin() + row);

@@ -7,8 +7,8 @@
 #include <QDate>
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <bit>
+#include <thread>
 
 namespace ui {
 
@@ -241,8 +241,7 @@ void GridModel::orderRows(std::vector<int>& rows) const {
     for (const Level& l : levels)
         bits += bitsFor(l.distinct);
     if (bits > 64) {
-        std::sort(rows.begin(), rows.end(),
-                  [&](int a, int b) { return rowLess(levels, a, b); });
+        std::sort(rows.begin(), rows.end(), [&](int a, int b) { return rowLess(levels, a, b); });
         return;
     }
     std::vector<quint64> keys(rows.size());
@@ -414,8 +413,8 @@ void GridModel::onRowsAppended(int first, int count) {
             std::vector<DisplayRow> interim(finalRows.size());
             int tail = oldCount;
             for (int i = 0; i < newCount; ++i) {
-                const int at = oldAt[static_cast<size_t>(i)] >= 0 ? oldAt[static_cast<size_t>(i)]
-                                                                  : tail++;
+                const int at =
+                    oldAt[static_cast<size_t>(i)] >= 0 ? oldAt[static_cast<size_t>(i)] : tail++;
                 interim[static_cast<size_t>(at)] = finalRows[static_cast<size_t>(i)];
                 finalAt[static_cast<size_t>(at)] = i;
             }
@@ -428,10 +427,10 @@ void GridModel::onRowsAppended(int first, int count) {
             QModelIndexList to;
             to.reserve(from.size());
             for (const QModelIndex& index : from)
-                to.append(index.isValid() && index.row() < newCount
-                              ? createIndex(finalAt[static_cast<size_t>(index.row())],
-                                            index.column())
-                              : QModelIndex());
+                to.append(
+                    index.isValid() && index.row() < newCount
+                        ? createIndex(finalAt[static_cast<size_t>(index.row())], index.column())
+                        : QModelIndex());
             m_rows = std::move(finalRows);
             changePersistentIndexList(from, to);
             emit layoutChanged({}, QAbstractItemModel::NoLayoutChangeHint);

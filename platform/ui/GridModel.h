@@ -108,9 +108,9 @@ private:
     std::vector<Level> orderLevels() const;
     static bool rowLess(const std::vector<Level>& levels, int a, int b);
     void orderRows(std::vector<int>& rows) const; // into display order
-    void buildDisplayList();                       // m_rows, m_groups from m_filtered
-    bool sameDisplayRow(const DisplayRow& a, const std::vector<Group>& groupsA,
-                        const DisplayRow& b, const std::vector<Group>& groupsB) const;
+    void buildDisplayList();                      // m_rows, m_groups from m_filtered
+    bool sameDisplayRow(const DisplayRow& a, const std::vector<Group>& groupsA, const DisplayRow& b,
+                        const std::vector<Group>& groupsB) const;
     void recomputeSums();
     QString formatSum(int column, db::Decimal::Raw sum) const;
     bool sameAsNeighbour(int displayRow, int column, int step) const;
@@ -130,7 +130,7 @@ private:
     std::vector<int> m_filtered; // dataset rows in display order
     int m_filteredCount = 0;
     std::vector<DisplayRow> m_rows;
-    std::vector<int> m_displayOf; // dataset row -> display row
+    std::vector<int> m_displayOf;         // dataset row -> display row
     static constexpr int kHidden = -2;    // m_rowGroup: filtered out
     static constexpr int kUngrouped = -1; // m_rowGroup: shown, no grouping
     std::vector<int> m_rowGroup;          // dataset row -> innermost group
