@@ -113,6 +113,7 @@ void Dataset::addLookupField(const QString& name, FieldType type, const QString&
     auto drop = [this, extraIndex]() { m_lookupCache.remove(extraIndex); };
     connect(source, &Dataset::rowsReset, this, drop);
     connect(source, &Dataset::rowInserted, this, drop);
+    connect(source, &Dataset::rowsAppended, this, drop);
     connect(source, &Dataset::rowRemoved, this, drop);
     connect(source, &Dataset::valueChanged, this, drop);
     addExtraField(FieldDef{name, type, FieldKind::Lookup}, std::move(e));
@@ -153,8 +154,7 @@ void Dataset::open() {
     load(q);
 }
 
-void Dataset::load(QSqlQuery& q) {
-    const QSqlRecord rec = q.record();
+QVector<FieldDef> Dataset::resultFields(const QSqlRecord& rec) {
     QVector<FieldDef> defs;
     defs.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i) {
@@ -166,25 +166,33 @@ void Dataset::load(QSqlQuery& q) {
         d.scale = f.precision() > 0 ? f.precision() : 0;
         defs.append(d);
     }
-    std::vector<QVector<QVariant>> rows;
+    return defs;
+}
+
+QVector<QVariant> Dataset::readRow(const QSqlQuery& q, const QVector<FieldDef>& defs) {
     const int n = defs.size();
-    if (q.isActive() && q.isSelect()) {
-        while (q.next()) {
-            QVector<QVariant> row(n);
-            for (int i = 0; i < n; ++i) {
-                QVariant v = q.value(i);
-                if (v.isNull()) {
-                    row[i] = QVariant();
-                } else if (defs[i].type == FieldType::Decimal) {
-                    row[i] = QVariant::fromValue(Decimal::fromString(v.toString()));
-                } else if (defs[i].type == FieldType::DateTime && v.metaType().id() == QMetaType::QDate) {
-                    row[i] = QDateTime(v.toDate(), QTime(0, 0));
-                } else {
-                    row[i] = std::move(v);
-                }
-            }
-            rows.push_back(std::move(row));
+    QVector<QVariant> row(n);
+    for (int i = 0; i < n; ++i) {
+        QVariant v = q.value(i);
+        if (v.isNull()) {
+            row[i] = QVariant();
+        } else if (defs[i].type == FieldType::Decimal) {
+            row[i] = QVariant::fromValue(Decimal::fromString(v.toString()));
+        } else if (defs[i].type == FieldType::DateTime && v.metaType().id() == QMetaType::QDate) {
+            row[i] = QDateTime(v.toDate(), QTime(0, 0));
+        } else {
+            row[i] = std::move(v);
         }
+    }
+    return row;
+}
+
+void Dataset::load(QSqlQuery& q) {
+    const QVector<FieldDef> defs = resultFields(q.record());
+    std::vector<QVector<QVariant>> rows;
+    if (q.isActive() && q.isSelect()) {
+        while (q.next())
+            rows.push_back(readRow(q, defs));
     }
     loadRows(defs, std::move(rows));
 }
@@ -202,6 +210,26 @@ void Dataset::loadRows(const QVector<FieldDef>& dataFields, std::vector<QVector<
     emit opened();
     emit rowsReset();
     emit currentRowChanged(m_current);
+}
+
+void Dataset::appendRows(std::vector<QVector<QVariant>> rows) {
+    if (!m_open)
+        throw DbError(QStringLiteral("%1: dataset is not open").arg(objectName()));
+    if (rows.empty())
+        return;
+    const int first = rowCount();
+    const int count = static_cast<int>(rows.size());
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (auto& r : rows) {
+        r.resize(m_dataFieldCount);
+        m_rows.push_back(std::move(r));
+    }
+    m_states.resize(m_rows.size(), RowState::Unchanged);
+    emit rowsAppended(first, count);
+    if (m_current < 0) {
+        m_current = first;
+        emit currentRowChanged(first);
+    }
 }
 
 void Dataset::close() {

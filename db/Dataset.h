@@ -14,6 +14,7 @@
 #include <vector>
 
 class QSqlQuery;
+class QSqlRecord;
 
 namespace db {
 
@@ -55,6 +56,14 @@ public:
     void load(QSqlQuery& query);
     // Fills the dataset from memory (tests, generated data, workbook sheets).
     void loadRows(const QVector<FieldDef>& dataFields, std::vector<QVector<QVariant>> rows);
+    // Adds rows read later (a page of a background read) after the last row; each holds
+    // the data fields in order. Emits rowsAppended; the current row stays.
+    void appendRows(std::vector<QVector<QVariant>> rows);
+
+    // The data fields of a result and one row of it converted as open() converts them
+    // (numerics exact as Decimal, dates as QDateTime). Usable on any thread.
+    static QVector<FieldDef> resultFields(const QSqlRecord& record);
+    static QVector<QVariant> readRow(const QSqlQuery& query, const QVector<FieldDef>& fields);
 
     int fieldCount() const { return m_fields.size(); }
     const FieldDef& field(int index) const { return m_fields.at(index); }
@@ -66,6 +75,11 @@ public:
     bool isEmpty() const { return m_rows.empty(); }
     QVariant value(int row, int field) const;
     QVariant value(int row, QStringView name) const { return value(row, requireField(name)); }
+    // Data fields come first; a data field's value without a copy (row and field valid).
+    int dataFieldCount() const { return m_dataFieldCount; }
+    const QVariant& dataValue(int row, int field) const {
+        return m_rows[static_cast<size_t>(row)][field];
+    }
 
     // Current row: -1 when the dataset is empty or closed.
     int currentRow() const { return m_current; }
@@ -92,7 +106,9 @@ public:
     // Local editing. Values are converted to the field's type.
     int appendRow(const QVariantMap& values = {});
     void setValue(int row, int field, const QVariant& value);
-    void setValue(int row, QStringView name, const QVariant& v) { setValue(row, requireField(name), v); }
+    void setValue(int row, QStringView name, const QVariant& v) {
+        setValue(row, requireField(name), v);
+    }
     void deleteRow(int row);
     RowState rowState(int row) const { return m_states.at(static_cast<size_t>(row)); }
     int deletedCount() const { return m_deletedCount; }
@@ -104,6 +120,7 @@ signals:
     void closed();
     void rowsReset(); // after open, load or close: every row may have changed
     void rowInserted(int row);
+    void rowsAppended(int first, int count); // appendRows: rows first .. first + count - 1
     void rowRemoved(int row);
     void valueChanged(int row, int field);
     void currentRowChanged(int row);

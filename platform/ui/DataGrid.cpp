@@ -6,10 +6,15 @@
 #include "GridHeader.h"
 #include "GridModel.h"
 #include "GridView.h"
+#include "MessageService.h"
+#include "db/BackgroundQuery.h"
 #include "db/Dataset.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -35,6 +40,25 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     layout->addWidget(m_view);
     layout->addWidget(m_footer);
+
+    m_loadBar = new QWidget(this);
+    m_loadBar->setObjectName(QStringLiteral("loadBar"));
+    auto* barLayout = new QHBoxLayout(m_loadBar);
+    barLayout->setContentsMargins(4, 1, 4, 1);
+    m_loadStatus = new QLabel(m_loadBar);
+    m_loadStatus->setObjectName(QStringLiteral("loadStatus"));
+    auto* cancel = new QToolButton(m_loadBar);
+    cancel->setObjectName(QStringLiteral("loadCancel"));
+    cancel->setText(QStringLiteral("Cancel"));
+    connect(cancel, &QToolButton::clicked, this, [this] {
+        if (m_loader)
+            m_loader->cancel();
+    });
+    barLayout->addWidget(m_loadStatus);
+    barLayout->addWidget(cancel);
+    barLayout->addStretch();
+    m_loadBar->hide();
+    layout->addWidget(m_loadBar);
 
     m_filterTimer.setSingleShot(true);
     m_filterTimer.setInterval(150);
@@ -67,6 +91,33 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
 }
 
 DataGrid::~DataGrid() = default;
+
+void DataGrid::setLoader(db::BackgroundQuery* loader) {
+    for (const auto& c : m_loaderConnections)
+        disconnect(c);
+    m_loaderConnections.clear();
+    m_loader = loader;
+    m_loadBar->setVisible(loader && loader->isRunning());
+    if (!loader)
+        return;
+    auto show = [this](int rows) {
+        m_loadStatus->setText(QStringLiteral("Reading rows: %1").arg(QLocale().toString(rows)));
+    };
+    show(loader->rowsRead());
+    m_loaderConnections << connect(loader, &db::BackgroundQuery::progress, this, show);
+    m_loaderConnections << connect(loader, &db::BackgroundQuery::runningChanged, this,
+                                   [this, show](bool running) {
+                                       if (running)
+                                           show(0);
+                                       m_loadBar->setVisible(running);
+                                   });
+    m_loaderConnections << connect(loader, &db::BackgroundQuery::failed, this,
+                                   [](const QString& message) { MessageService::error(message); });
+}
+
+bool DataGrid::isLoadBarVisible() const {
+    return !m_loadBar->isHidden();
+}
 
 int DataGrid::addBand(const QString& caption, bool visible, bool offered) {
     m_bands.append(GridBand{caption, visible, offered});

@@ -3,17 +3,20 @@
 #include "GridColumn.h"
 #include "GridColumnSpec.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
 
+class QLabel;
 class QMenu;
 class QTableView;
 
 namespace db {
+class BackgroundQuery;
 class Dataset;
-}
+} // namespace db
 
 namespace ui {
 
@@ -49,6 +52,11 @@ public:
     void setFooterVisible(bool visible);
     bool isFooterVisible() const;
     void setFilterDelay(int ms) { m_filterTimer.setInterval(ms); }
+    // Shows the progress of a background read into the grid's dataset under the rows
+    // ("loadBar": the count of rows read in "loadStatus", "loadCancel" stops it) and reports
+    // a failed read in the standard error box.
+    void setLoader(db::BackgroundQuery* loader);
+    bool isLoadBarVisible() const;
 
     // Columns and bands
     int columnCount() const;
@@ -114,6 +122,10 @@ private:
     GridView* m_view;
     GridHeader* m_header;
     GridFooter* m_footer;
+    QWidget* m_loadBar = nullptr;
+    QLabel* m_loadStatus = nullptr;
+    QPointer<db::BackgroundQuery> m_loader;
+    QList<QMetaObject::Connection> m_loaderConnections;
     QVector<GridBand> m_bands;
     QTimer m_filterTimer;
     QHash<int, QString> m_pendingFilters;

@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+#include <string_view>
 
 namespace ui {
 
@@ -32,12 +34,55 @@ DisplayFormat dateFormatFor(const GridColumn& column) {
     return column.dateOnly ? DisplayFormat::dateOnly() : DisplayFormat::dateTime();
 }
 
+constexpr qint64 kMsecsPerDay = 86400000;
+
+// Local wall-clock milliseconds from the julian day 0: orders like the date-time and needs no
+// time-zone conversion.
+qint64 localMsecs(const QDateTime& dt) {
+    return dt.date().toJulianDay() * kMsecsPerDay + dt.time().msecsSinceStartOfDay();
+}
+
+QDateTime fromLocalMsecs(qint64 ms) {
+    return QDateTime(QDate::fromJulianDay(ms / kMsecsPerDay),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms % kMsecsPerDay)));
+}
+
+// A date value as QDateTime (invalid when it is none).
+QDateTime dateTimeOf(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return *static_cast<const QDateTime*>(v.constData());
+    case QMetaType::QDate:
+        return QDateTime(*static_cast<const QDate*>(v.constData()), QTime(0, 0));
+    default:
+        return v.toDateTime();
+    }
+}
+
 } // namespace
 
 void GridColumnCache::clear() {
     m_codes.clear();
+    m_numbers.clear();
     m_dict.assign(1, Entry{});
+    m_dict[0].hasTexts = true;
     m_field = -1;
+}
+
+db::Decimal::Raw GridColumnCache::numberOf(const QVariant& value) {
+    const int type = value.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return 0;
+        if (std::abs(d) < 9.0e10)
+            return db::Decimal::fromDouble(d).raw();
+        // beyond what fits a 64-bit count of 10^-8 units: go through the exact text form
+        return db::Decimal::fromString(QString::number(d, 'f', db::Decimal::Scale)).raw();
+    }
+    if (value.metaType() == QMetaType::fromType<db::Decimal>())
+        return static_cast<const db::Decimal*>(value.constData())->raw();
+    return db::Dataset::toDecimal(value).raw();
 }
 
 GridColumnCache::Entry GridColumnCache::makeEntry(const QVariant& value) const {
@@ -49,12 +94,53 @@ GridColumnCache::Entry GridColumnCache::makeEntry(const QVariant& value) const {
         QString s = db::Dataset::toString(value);
         if (s.isEmpty())
             return e;
+        fillTexts(e, s);
+        break;
+    }
+    case Kind::Number:
+        e.number = numberOf(value);
+        break;
+    case Kind::Date: {
+        const QDateTime dt = dateTimeOf(value);
+        if (!dt.isValid())
+            return e;
+        e.day = dt.date().toJulianDay();
+        e.key = m_column.dateOnly ? e.day : localMsecs(dt);
+        break;
+    }
+    case Kind::Bool:
+        e.key = db::Dataset::toBool(value) ? 1 : 0;
+        fillTexts(e, QVariant());
+        break;
+    }
+    e.null = false;
+    return e;
+}
+
+QVariant GridColumnCache::valueOf(const Entry& e) const {
+    switch (m_kind) {
+    case Kind::Number:
+        return QVariant::fromValue(db::Decimal::fromRaw(e.number));
+    case Kind::Date:
+        return m_column.dateOnly ? QDateTime(QDate::fromJulianDay(e.day), QTime(0, 0))
+                                 : fromLocalMsecs(e.key);
+    case Kind::Text:
+    case Kind::Bool:
+        break;
+    }
+    return {};
+}
+
+void GridColumnCache::fillTexts(const Entry& e, const QVariant& value) const {
+    e.hasTexts = true;
+    switch (m_kind) {
+    case Kind::Text: {
+        const QString s = value.toString();
         e.display = m_column.upperCase ? s.toUpper() : s;
         e.search = e.display.toCaseFolded();
         break;
     }
     case Kind::Number: {
-        e.number = db::Dataset::toDecimal(value).raw();
         const db::Decimal d = db::Decimal::fromRaw(e.number);
         e.display = m_column.format.isNumber() ? m_column.format.formatNumber(d) : d.toString();
         QString search = e.display;
@@ -63,26 +149,26 @@ GridColumnCache::Entry GridColumnCache::makeEntry(const QVariant& value) const {
         e.search = search.toCaseFolded();
         break;
     }
-    case Kind::Date: {
-        const QDateTime dt = value.metaType().id() == QMetaType::QDate
-                                 ? QDateTime(value.toDate(), QTime(0, 0))
-                                 : value.toDateTime();
-        if (!dt.isValid())
-            return e;
-        e.day = dt.date().toJulianDay();
-        e.key = m_column.dateOnly ? e.day : dt.toMSecsSinceEpoch();
-        e.display = dateFormatFor(m_column).format(dt);
+    case Kind::Date:
+        e.display = dateFormatFor(m_column).format(value);
         e.search = e.display.toCaseFolded();
         break;
-    }
     case Kind::Bool:
-        e.key = db::Dataset::toBool(value) ? 1 : 0;
         if (!m_column.checkBox)
             e.display = e.key ? QStringLiteral("Ya") : QStringLiteral("Tidak");
         e.search = e.display.toCaseFolded();
         break;
     }
-    e.null = false;
+}
+
+const GridColumnCache::Entry& GridColumnCache::texts(int code) const {
+    const Entry& e = m_dict[static_cast<size_t>(code)];
+    if (!e.hasTexts) {
+        if (e.null)
+            e.hasTexts = true;
+        else
+            fillTexts(e, valueOf(e));
+    }
     return e;
 }
 
@@ -91,7 +177,11 @@ bool GridColumnCache::less(const Entry& a, const Entry& b) const {
         return a.null;
     switch (m_kind) {
     case Kind::Text: {
-        const int c = a.search.compare(b.search);
+        const std::u16string_view as(reinterpret_cast<const char16_t*>(a.search.utf16()),
+                                     static_cast<size_t>(a.search.size()));
+        const std::u16string_view bs(reinterpret_cast<const char16_t*>(b.search.utf16()),
+                                     static_cast<size_t>(b.search.size()));
+        const int c = as.compare(bs);
         return c != 0 ? c < 0 : a.display < b.display;
     }
     case Kind::Number:
@@ -112,90 +202,189 @@ void GridColumnCache::build(const db::Dataset& dataset, int field, const GridCol
     m_groupSeparator = column.format.isNumber() && column.format.grouping()
                            ? column.format.locale().groupSeparator()
                            : QString();
-    const int rows = dataset.rowCount();
-    m_codes.assign(static_cast<size_t>(rows), 0);
+    m_codes.clear();
+    m_numbers.clear();
     m_dict.assign(1, Entry{});
+    m_dict[0].hasTexts = true;
+    append(dataset, 0, dataset.rowCount());
+}
 
-    // Distinct values first (by a cheap key), entries formatted once per distinct value.
-    std::vector<int> firstRow; // distinct value -> a row holding it
-    std::vector<int> rowDistinct(static_cast<size_t>(rows), -1);
+namespace {
+
+// Reads a column's values without copying data fields.
+class ValueReader {
+public:
+    ValueReader(const db::Dataset& ds, int field)
+        : m_ds(ds), m_field(field), m_data(field < ds.dataFieldCount()) {}
+    const QVariant& operator()(int row) {
+        if (m_data)
+            return m_ds.dataValue(row, m_field);
+        m_tmp = m_ds.value(row, m_field);
+        return m_tmp;
+    }
+
+private:
+    const db::Dataset& m_ds;
+    int m_field;
+    bool m_data;
+    QVariant m_tmp;
+};
+
+} // namespace
+
+bool GridColumnCache::append(const db::Dataset& dataset, int first, int count) {
+    if (m_field < 0 || count <= 0)
+        return false;
+    ValueReader read(dataset, m_field);
+
+    // Distinct values of the new rows, each made into an entry once.
+    std::vector<Entry> entries;
+    std::vector<int> rowDistinct(static_cast<size_t>(count), -1);
     if (m_kind == Kind::Text) {
         QHash<QString, int> ids;
-        ids.reserve(rows / 4 + 16);
-        for (int r = 0; r < rows; ++r) {
-            const QVariant v = dataset.value(r, field);
+        ids.reserve(count / 4 + 16);
+        QString previous;
+        int previousId = -1;
+        for (int i = 0; i < count; ++i) {
+            const QVariant& v = read(first + i);
             if (v.isNull())
                 continue;
-            QString s = db::Dataset::toString(v);
+            const bool isText = v.metaType().id() == QMetaType::QString && !m_column.upperCase;
+            const QString converted = isText
+                                          ? QString()
+                                          : (m_column.upperCase ? db::Dataset::toString(v).toUpper()
+                                                                : db::Dataset::toString(v));
+            const QString& s = isText ? *static_cast<const QString*>(v.constData()) : converted;
             if (s.isEmpty())
                 continue;
-            if (column.upperCase)
-                s = s.toUpper();
+            if (previousId >= 0 && s == previous) { // runs of equal values are common
+                rowDistinct[static_cast<size_t>(i)] = previousId;
+                continue;
+            }
             auto it = ids.constFind(s);
             if (it == ids.constEnd()) {
-                it = ids.insert(s, static_cast<int>(firstRow.size()));
-                firstRow.push_back(r);
+                it = ids.insert(s, static_cast<int>(entries.size()));
+                Entry e;
+                e.null = false;
+                fillTexts(e, s);
+                entries.push_back(std::move(e));
             }
-            rowDistinct[static_cast<size_t>(r)] = it.value();
+            previous = s;
+            previousId = it.value();
+            rowDistinct[static_cast<size_t>(i)] = previousId;
         }
     } else {
         std::vector<std::pair<db::Decimal::Raw, int>> keyed;
-        keyed.reserve(static_cast<size_t>(rows));
-        for (int r = 0; r < rows; ++r) {
-            const Entry e = [&] {
-                // only the key matters here; the display text is made per distinct value below
-                const QVariant v = dataset.value(r, field);
-                Entry k;
-                if (!v.isValid() || v.isNull())
-                    return k;
-                k.null = false;
-                if (m_kind == Kind::Number) {
-                    k.number = db::Dataset::toDecimal(v).raw();
-                } else if (m_kind == Kind::Bool) {
-                    k.number = db::Dataset::toBool(v) ? 1 : 0;
-                } else {
-                    const QDateTime dt = v.metaType().id() == QMetaType::QDate
-                                             ? QDateTime(v.toDate(), QTime(0, 0))
-                                             : v.toDateTime();
-                    if (!dt.isValid())
-                        k.null = true;
-                    else
-                        k.number =
-                            column.dateOnly ? dt.date().toJulianDay() : dt.toMSecsSinceEpoch();
-                }
-                return k;
-            }();
-            if (!e.null)
-                keyed.emplace_back(e.number, r);
+        keyed.reserve(static_cast<size_t>(count));
+        bool narrow = true; // every key fits 64 bits: sort those instead
+        for (int i = 0; i < count; ++i) {
+            const QVariant& v = read(first + i);
+            if (!v.isValid() || v.isNull())
+                continue;
+            if (m_kind == Kind::Number) {
+                const db::Decimal::Raw n = numberOf(v);
+                narrow = narrow && n == static_cast<db::Decimal::Raw>(static_cast<qint64>(n));
+                keyed.emplace_back(n, i);
+            } else if (m_kind == Kind::Bool) {
+                keyed.emplace_back(db::Dataset::toBool(v) ? 1 : 0, i);
+            } else {
+                const QDateTime dt = dateTimeOf(v);
+                if (dt.isValid())
+                    keyed.emplace_back(m_column.dateOnly ? dt.date().toJulianDay() : localMsecs(dt),
+                                       i);
+            }
         }
-        std::sort(keyed.begin(), keyed.end());
-        for (size_t i = 0; i < keyed.size(); ++i) {
-            if (i == 0 || keyed[i].first != keyed[i - 1].first)
-                firstRow.push_back(keyed[i].second);
-            rowDistinct[static_cast<size_t>(keyed[i].second)] =
-                static_cast<int>(firstRow.size()) - 1;
+        if (narrow) {
+            std::vector<std::pair<qint64, int>> small(keyed.size());
+            for (size_t k = 0; k < keyed.size(); ++k)
+                small[k] = {static_cast<qint64>(keyed[k].first), keyed[k].second};
+            if (!std::is_sorted(small.begin(), small.end()))
+                std::sort(small.begin(), small.end());
+            for (size_t k = 0; k < keyed.size(); ++k)
+                keyed[k] = {small[k].first, small[k].second};
+        } else {
+            std::sort(keyed.begin(), keyed.end());
+        }
+        entries.reserve(keyed.size());
+        for (size_t k = 0; k < keyed.size(); ++k) {
+            if (k == 0 || keyed[k].first != keyed[k - 1].first) {
+                Entry e;
+                e.null = false;
+                if (m_kind == Kind::Number) {
+                    e.number = keyed[k].first;
+                } else {
+                    e.key = static_cast<qint64>(keyed[k].first);
+                    if (m_kind == Kind::Date)
+                        e.day = m_column.dateOnly ? e.key : e.key / kMsecsPerDay;
+                    else
+                        fillTexts(e, QVariant());
+                }
+                entries.push_back(std::move(e));
+            }
+            rowDistinct[static_cast<size_t>(keyed[k].second)] =
+                static_cast<int>(entries.size()) - 1;
         }
     }
 
-    std::vector<Entry> entries;
-    entries.reserve(firstRow.size());
-    for (int r : firstRow)
-        entries.push_back(makeEntry(dataset.value(r, field)));
+    // Order of the new entries (numbers, dates and booleans are in order already).
     std::vector<int> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
-    if (m_kind == Kind::Text)
-        std::sort(order.begin(), order.end(),
-                  [&](int a, int b) { return less(entries[a], entries[b]); });
+    if (m_kind == Kind::Text) {
+        auto byValue = [&](int a, int b) { return less(entries[a], entries[b]); };
+        if (!std::is_sorted(order.begin(), order.end(), byValue)) // codes often come in order
+            std::sort(order.begin(), order.end(), byValue);
+    }
+
+    // Merge into the dictionary; remap[old code] = new code.
     std::vector<int> codeOf(entries.size());
-    m_dict.reserve(entries.size() + 1);
-    for (size_t i = 0; i < order.size(); ++i) {
-        codeOf[static_cast<size_t>(order[i])] = static_cast<int>(i) + 1;
-        m_dict.push_back(std::move(entries[static_cast<size_t>(order[i])]));
+    std::vector<int> remap;
+    bool shifted = false;
+    const size_t oldSize = m_dict.size();
+    std::vector<Entry> merged;
+    merged.reserve(oldSize + entries.size());
+    merged.push_back(std::move(m_dict[0]));
+    remap.assign(oldSize, 0);
+    size_t o = 1;
+    for (int idx : order) {
+        Entry& e = entries[static_cast<size_t>(idx)];
+        while (o < oldSize && less(m_dict[o], e)) {
+            remap[o] = static_cast<int>(merged.size());
+            shifted = shifted || remap[o] != static_cast<int>(o);
+            merged.push_back(std::move(m_dict[o++]));
+        }
+        if (o < oldSize && !less(e, m_dict[o])) { // already known
+            codeOf[static_cast<size_t>(idx)] = static_cast<int>(merged.size());
+            remap[o] = static_cast<int>(merged.size());
+            shifted = shifted || remap[o] != static_cast<int>(o);
+            merged.push_back(std::move(m_dict[o++]));
+        } else {
+            codeOf[static_cast<size_t>(idx)] = static_cast<int>(merged.size());
+            merged.push_back(std::move(e));
+        }
     }
-    for (int r = 0; r < rows; ++r) {
-        const int d = rowDistinct[static_cast<size_t>(r)];
-        m_codes[static_cast<size_t>(r)] = d < 0 ? 0 : codeOf[static_cast<size_t>(d)];
+    for (; o < oldSize; ++o) {
+        remap[o] = static_cast<int>(merged.size());
+        shifted = shifted || remap[o] != static_cast<int>(o);
+        merged.push_back(std::move(m_dict[o]));
     }
+    m_dict = std::move(merged);
+    if (shifted)
+        for (int& c : m_codes)
+            c = remap[static_cast<size_t>(c)];
+
+    const size_t base = m_codes.size();
+    m_codes.resize(base + static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+        const int d = rowDistinct[static_cast<size_t>(i)];
+        if (d >= 0)
+            m_codes[base + static_cast<size_t>(i)] = codeOf[static_cast<size_t>(d)];
+    }
+    if (m_kind == Kind::Number) {
+        m_numbers.resize(m_codes.size());
+        for (size_t r = base; r < m_codes.size(); ++r)
+            m_numbers[r] = m_dict[static_cast<size_t>(m_codes[r])].number;
+    }
+    return shifted;
 }
 
 int GridColumnCache::codeFor(const QVariant& value) {
@@ -222,6 +411,8 @@ bool GridColumnCache::updateRow(int row, const QVariant& value) {
     if (current == c)
         return false;
     current = c;
+    if (m_kind == Kind::Number)
+        m_numbers[static_cast<size_t>(row)] = m_dict[static_cast<size_t>(c)].number;
     return true;
 }
 
@@ -229,11 +420,16 @@ void GridColumnCache::insertRow(int row, const QVariant& value) {
     row = std::clamp(row, 0, rowCount());
     const int c = codeFor(value);
     m_codes.insert(m_codes.begin() + row, c);
+    if (m_kind == Kind::Number)
+        m_numbers.insert(m_numbers.begin() + row, m_dict[static_cast<size_t>(c)].number);
 }
 
 void GridColumnCache::removeRow(int row) {
-    if (row >= 0 && row < rowCount())
+    if (row >= 0 && row < rowCount()) {
         m_codes.erase(m_codes.begin() + row);
+        if (m_kind == Kind::Number)
+            m_numbers.erase(m_numbers.begin() + row);
+    }
 }
 
 } // namespace ui

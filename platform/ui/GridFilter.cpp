@@ -97,7 +97,7 @@ std::vector<char> GridFilter::evaluate(const GridColumnCache& cache, const QStri
     const QString needle = t.toCaseFolded();
     auto containsAll = [&](const QString& what) {
         for (int c = 1; c < n; ++c)
-            match[static_cast<size_t>(c)] = cache.entry(c).search.contains(what);
+            match[static_cast<size_t>(c)] = cache.search(c).contains(what);
     };
 
     switch (cache.kind()) {
@@ -153,7 +153,7 @@ std::vector<char> GridFilter::evaluate(const GridColumnCache& cache, const QStri
             containsAll(needle);
         } else {
             for (int c = 1; c < n; ++c)
-                match[static_cast<size_t>(c)] = compare(op, cache.entry(c).search, needle);
+                match[static_cast<size_t>(c)] = compare(op, cache.search(c), needle);
             if (op == Op::NotEqual || op == Op::Less || op == Op::LessEqual)
                 match[0] = 1; // empty cells differ from and sort before any text
         }

@@ -6,11 +6,16 @@
 
 #include <QDate>
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <thread>
 
 namespace ui {
 
 namespace {
+
+// Below this many rows the columns are built one after the other.
+constexpr int kParallelRows = 20000;
 
 int bitsFor(int distinct) {
     return std::max(1, static_cast<int>(std::bit_width(static_cast<unsigned>(distinct))));
@@ -49,6 +54,8 @@ void GridModel::setDataset(db::Dataset* dataset) {
                                  &GridModel::onValueChanged);
         m_connections << connect(dataset, &db::Dataset::rowInserted, this,
                                  &GridModel::onRowInserted);
+        m_connections << connect(dataset, &db::Dataset::rowsAppended, this,
+                                 &GridModel::onRowsAppended);
         m_connections << connect(dataset, &db::Dataset::rowRemoved, this, &GridModel::onRowRemoved);
         m_connections << connect(dataset, &QObject::destroyed, this, [this] {
             m_dataset = nullptr;
@@ -84,9 +91,40 @@ void GridModel::setGroupColumns(const QVector<int>& columns) {
 
 void GridModel::rebuildCaches() {
     const int rows = m_dataset ? m_dataset->rowCount() : 0;
+    std::vector<int> fields(static_cast<size_t>(m_columns.size()), -1);
+    std::vector<int> parallel; // columns over data fields: built side by side
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int field = m_dataset ? m_dataset->fieldIndex(m_columns[c].fieldName) : -1;
+        fields[static_cast<size_t>(c)] = field;
+        if (field >= 0 && field < m_dataset->dataFieldCount())
+            parallel.push_back(c);
+    }
+    if (parallel.size() > 1 && rows >= kParallelRows) {
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < parallel.size(); i = next++) {
+                const int c = parallel[i];
+                m_caches[static_cast<size_t>(c)].build(*m_dataset, fields[static_cast<size_t>(c)],
+                                                       m_columns[c]);
+            }
+        };
+        const unsigned helpers =
+            std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1,
+                               static_cast<unsigned>(parallel.size()) - 1);
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < helpers; ++t)
+            threads.emplace_back(work);
+        work();
+        for (auto& t : threads)
+            t.join();
+    } else {
+        parallel.clear();
+    }
     for (int c = 0; c < m_columns.size(); ++c) {
         GridColumnCache& cache = m_caches[static_cast<size_t>(c)];
-        const int field = m_dataset ? m_dataset->fieldIndex(m_columns[c].fieldName) : -1;
+        const int field = fields[static_cast<size_t>(c)];
+        if (std::find(parallel.begin(), parallel.end(), c) != parallel.end())
+            continue;
         bool built = false;
         if (field >= 0) {
             try {
@@ -102,18 +140,13 @@ void GridModel::rebuildCaches() {
                 qWarning("Grid column '%s' has no field in dataset '%s'",
                          qPrintable(m_columns[c].fieldName), qPrintable(m_dataset->objectName()));
             cache.clear();
-            for (int r = 0; r < rows; ++r)
-                cache.insertRow(r, QVariant());
+            cache.appendNulls(rows);
         }
     }
 }
 
-void GridModel::rebuild() {
-    beginResetModel();
-    const int n =
-        m_caches.empty() ? (m_dataset ? m_dataset->rowCount() : 0) : m_caches.front().rowCount();
-
-    // Filter: one match flag per distinct value, then one pass over the rows.
+std::vector<int> GridModel::filterRows(int first, int last) const {
+    // One match flag per distinct value, then one pass over the rows.
     std::vector<std::vector<char>> matches;
     std::vector<const std::vector<int>*> codes;
     for (auto it = m_filters.constBegin(); it != m_filters.constEnd(); ++it) {
@@ -127,24 +160,21 @@ void GridModel::rebuild() {
         matches.push_back(std::move(m));
         codes.push_back(&m_caches[static_cast<size_t>(it.key())].codes());
     }
-    m_filtered.clear();
-    m_filtered.reserve(static_cast<size_t>(n));
+    std::vector<int> rows;
+    rows.reserve(static_cast<size_t>(std::max(0, last - first)));
     const size_t active = matches.size();
-    for (int r = 0; r < n; ++r) {
+    for (int r = first; r < last; ++r) {
         bool ok = true;
         for (size_t f = 0; f < active && ok; ++f)
             ok = matches[f][static_cast<size_t>((*codes[f])[static_cast<size_t>(r)])] != 0;
         if (ok)
-            m_filtered.push_back(r);
+            rows.push_back(r);
     }
-    m_filteredCount = static_cast<int>(m_filtered.size());
+    return rows;
+}
 
+std::vector<GridModel::Level> GridModel::orderLevels() const {
     // Order: group codes, then the sort column, then the dataset order.
-    struct Level {
-        const std::vector<int>* codes;
-        bool descending;
-        int distinct;
-    };
     std::vector<Level> levels;
     for (int g : m_groupColumns)
         levels.push_back({&m_caches[static_cast<size_t>(g)].codes(), false,
@@ -153,62 +183,117 @@ void GridModel::rebuild() {
         levels.push_back({&m_caches[static_cast<size_t>(m_sortColumn)].codes(),
                           m_sortOrder == Qt::DescendingOrder,
                           m_caches[static_cast<size_t>(m_sortColumn)].distinctCount()});
-    if (!levels.empty()) {
-        int bits = 0;
-        for (const Level& l : levels)
-            bits += bitsFor(l.distinct);
-        auto code = [&](const Level& l, int row) {
-            const int c = (*l.codes)[static_cast<size_t>(row)];
-            return l.descending ? l.distinct - 1 - c : c;
-        };
-        if (bits <= 64) {
-            std::vector<std::pair<quint64, int>> keyed(m_filtered.size());
-            for (size_t i = 0; i < m_filtered.size(); ++i) {
-                quint64 key = 0;
-                for (const Level& l : levels)
-                    key =
-                        (key << bitsFor(l.distinct)) | static_cast<quint64>(code(l, m_filtered[i]));
-                keyed[i] = {key, m_filtered[i]};
-            }
-            std::sort(keyed.begin(), keyed.end());
-            for (size_t i = 0; i < keyed.size(); ++i)
-                m_filtered[i] = keyed[i].second;
-        } else {
-            std::sort(m_filtered.begin(), m_filtered.end(), [&](int a, int b) {
-                for (const Level& l : levels) {
-                    const int ca = code(l, a), cb = code(l, b);
-                    if (ca != cb)
-                        return ca < cb;
-                }
-                return a < b;
-            });
-        }
-    }
+    return levels;
+}
 
-    // Display list with group rows.
+namespace {
+
+int levelCode(const std::vector<int>& codes, bool descending, int distinct, int row) {
+    const int c = codes[static_cast<size_t>(row)];
+    return descending ? distinct - 1 - c : c;
+}
+
+// Stable LSD radix sort of rows by their keys, 11 bits a pass.
+void radixSort(std::vector<quint64>& keys, std::vector<int>& rows, int bits) {
+    constexpr int kDigit = 11;
+    constexpr size_t kBuckets = size_t(1) << kDigit;
+    const size_t n = keys.size();
+    std::vector<quint64> keys2(n);
+    std::vector<int> rows2(n);
+    std::vector<size_t> count(kBuckets);
+    for (int shift = 0; shift < bits; shift += kDigit) {
+        std::fill(count.begin(), count.end(), 0);
+        for (size_t i = 0; i < n; ++i)
+            ++count[(keys[i] >> shift) & (kBuckets - 1)];
+        size_t sum = 0;
+        for (size_t& c : count) {
+            const size_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = count[(keys[i] >> shift) & (kBuckets - 1)]++;
+            keys2[at] = keys[i];
+            rows2[at] = rows[i];
+        }
+        keys.swap(keys2);
+        rows.swap(rows2);
+    }
+}
+
+} // namespace
+
+bool GridModel::rowLess(const std::vector<Level>& levels, int a, int b) {
+    for (const Level& l : levels) {
+        const int ca = levelCode(*l.codes, l.descending, l.distinct, a);
+        const int cb = levelCode(*l.codes, l.descending, l.distinct, b);
+        if (ca != cb)
+            return ca < cb;
+    }
+    return a < b;
+}
+
+void GridModel::orderRows(std::vector<int>& rows) const {
+    const std::vector<Level> levels = orderLevels();
+    if (levels.empty() || rows.size() < 2)
+        return;
+    int bits = 0;
+    for (const Level& l : levels)
+        bits += bitsFor(l.distinct);
+    if (bits > 64) {
+        std::sort(rows.begin(), rows.end(), [&](int a, int b) { return rowLess(levels, a, b); });
+        return;
+    }
+    std::vector<quint64> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        quint64 key = 0;
+        for (const Level& l : levels)
+            key = (key << bitsFor(l.distinct)) |
+                  static_cast<quint64>(levelCode(*l.codes, l.descending, l.distinct, rows[i]));
+        keys[i] = key;
+    }
+    // rows come in dataset order, so a stable sort by key keeps it among equal keys
+    if (bits <= 44) {
+        radixSort(keys, rows, bits);
+    } else {
+        std::vector<std::pair<quint64, int>> keyed(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            keyed[i] = {keys[i], rows[i]};
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t i = 0; i < keyed.size(); ++i)
+            rows[i] = keyed[i].second;
+    }
+}
+
+void GridModel::buildDisplayList() {
+    const int n =
+        m_caches.empty() ? (m_dataset ? m_dataset->rowCount() : 0) : m_caches.front().rowCount();
     m_rows.clear();
     m_groups.clear();
     m_displayOf.assign(static_cast<size_t>(n), -1);
+    m_rowGroup.assign(static_cast<size_t>(n), kHidden);
     m_rows.reserve(m_filtered.size() + 16);
     const int depth = m_groupColumns.size();
+    const std::vector<int>* groupCodes[2] = {nullptr, nullptr};
+    for (int l = 0; l < depth; ++l)
+        groupCodes[l] = &m_caches[static_cast<size_t>(m_groupColumns[l])].codes();
     int current[2] = {-1, -1};
     int currentCode[2] = {-1, -1};
     for (int r : m_filtered) {
         int changedFrom = depth;
         for (int l = 0; l < depth; ++l) {
-            const int c = m_caches[static_cast<size_t>(m_groupColumns[l])].code(r);
-            if (c != currentCode[l]) {
+            if ((*groupCodes[l])[static_cast<size_t>(r)] != currentCode[l]) {
                 changedFrom = l;
                 break;
             }
         }
         for (int l = changedFrom; l < depth; ++l) {
-            const int col = m_groupColumns[l];
             Group g;
             g.level = l;
-            g.column = col;
-            g.code = m_caches[static_cast<size_t>(col)].code(r);
+            g.column = m_groupColumns[l];
+            g.code = (*groupCodes[l])[static_cast<size_t>(r)];
             g.parent = l > 0 ? current[l - 1] : -1;
+            g.firstRow = r;
             current[l] = static_cast<int>(m_groups.size());
             m_groups.push_back(g);
             if (!m_collapsed.isEmpty())
@@ -218,6 +303,7 @@ void GridModel::rebuild() {
             if (parentsOpen)
                 m_rows.push_back({-1, current[l]});
         }
+        m_rowGroup[static_cast<size_t>(r)] = depth > 0 ? current[depth - 1] : kUngrouped;
         bool open = true;
         for (int l = 0; l < depth; ++l)
             open = open && m_groups[static_cast<size_t>(current[l])].expanded;
@@ -226,64 +312,187 @@ void GridModel::rebuild() {
             m_rows.push_back({r, depth > 0 ? current[depth - 1] : -1});
         }
     }
+}
+
+void GridModel::rebuild() {
+    beginResetModel();
+    const int n =
+        m_caches.empty() ? (m_dataset ? m_dataset->rowCount() : 0) : m_caches.front().rowCount();
+    m_filtered = filterRows(0, n);
+    m_filteredCount = static_cast<int>(m_filtered.size());
+    orderRows(m_filtered);
+    buildDisplayList();
     recomputeSums();
     endResetModel();
     emit rebuilt();
     emit summariesChanged();
 }
 
-db::Decimal::Raw GridModel::numberAt(int column, int datasetRow) const {
-    const GridColumnCache& cache = m_caches[static_cast<size_t>(column)];
-    return cache.entry(cache.code(datasetRow)).number;
+bool GridModel::sameDisplayRow(const DisplayRow& a, const std::vector<Group>& groupsA,
+                               const DisplayRow& b, const std::vector<Group>& groupsB) const {
+    if ((a.datasetRow < 0) != (b.datasetRow < 0))
+        return false;
+    if (a.datasetRow >= 0)
+        return a.datasetRow == b.datasetRow;
+    const Group& ga = groupsA[static_cast<size_t>(a.group)];
+    const Group& gb = groupsB[static_cast<size_t>(b.group)];
+    if (ga.level != gb.level)
+        return false;
+    for (int l = 0; l <= ga.level; ++l) {
+        const GridColumnCache& cache = m_caches[static_cast<size_t>(m_groupColumns[l])];
+        if (cache.code(ga.firstRow) != cache.code(gb.firstRow))
+            return false;
+    }
+    return true;
+}
+
+void GridModel::onRowsAppended(int first, int count) {
+    if (!m_dataset || count <= 0)
+        return;
+    for (size_t c = 0; c < m_caches.size(); ++c) {
+        GridColumnCache& cache = m_caches[c];
+        const int before = cache.rowCount();
+        try {
+            if (cache.field() >= 0) {
+                cache.append(*m_dataset, first, count);
+                continue;
+            }
+        } catch (const std::exception& e) {
+            qWarning("Grid column '%s': %s", qPrintable(m_columns[int(c)].fieldName), e.what());
+        }
+        cache.appendNulls(before + count - cache.rowCount());
+    }
+
+    // The new rows in display order, merged into the shown ones.
+    std::vector<int> added = filterRows(first, first + count);
+    orderRows(added);
+    std::vector<int> merged;
+    merged.reserve(m_filtered.size() + added.size());
+    const std::vector<Level> levels = orderLevels();
+    std::merge(m_filtered.begin(), m_filtered.end(), added.begin(), added.end(),
+               std::back_inserter(merged), [&](int a, int b) { return rowLess(levels, a, b); });
+    m_filtered = std::move(merged);
+    m_filteredCount = static_cast<int>(m_filtered.size());
+
+    const std::vector<DisplayRow> oldRows = std::move(m_rows);
+    const std::vector<Group> oldGroups = std::move(m_groups);
+    buildDisplayList();
+    recomputeSums();
+
+    // The shown rows keep their order; find where the new ones go.
+    std::vector<int> oldAt(m_rows.size(), -1); // new display row -> old one, -1 when new
+    size_t j = 0;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (j < oldRows.size() && sameDisplayRow(m_rows[i], m_groups, oldRows[j], oldGroups))
+            oldAt[i] = static_cast<int>(j++);
+    if (j != oldRows.size()) { // cannot happen while rows only come after; keep it right anyway
+        beginResetModel();
+        endResetModel();
+        emit rebuilt();
+        emit summariesChanged();
+        return;
+    }
+    const int oldCount = static_cast<int>(oldRows.size());
+    const int newCount = static_cast<int>(m_rows.size());
+    bool atEnd = true; // every new row after the last old one
+    for (int i = 0; i < oldCount && atEnd; ++i)
+        atEnd = oldAt[static_cast<size_t>(i)] == i;
+
+    if (newCount > oldCount) {
+        if (atEnd) {
+            const std::vector<DisplayRow> finalRows = std::move(m_rows);
+            m_rows.assign(finalRows.begin(), finalRows.begin() + oldCount);
+            beginInsertRows({}, oldCount, newCount - 1);
+            m_rows = finalRows;
+            endInsertRows();
+        } else {
+            // Add the new rows at the end, then move every row to its place in one layout
+            // change: the view keeps its current row and position.
+            std::vector<DisplayRow> finalRows = std::move(m_rows);
+            std::vector<int> finalAt(finalRows.size()); // interim row -> final row
+            std::vector<DisplayRow> interim(finalRows.size());
+            int tail = oldCount;
+            for (int i = 0; i < newCount; ++i) {
+                const int at =
+                    oldAt[static_cast<size_t>(i)] >= 0 ? oldAt[static_cast<size_t>(i)] : tail++;
+                interim[static_cast<size_t>(at)] = finalRows[static_cast<size_t>(i)];
+                finalAt[static_cast<size_t>(at)] = i;
+            }
+            m_rows.assign(interim.begin(), interim.begin() + oldCount);
+            beginInsertRows({}, oldCount, newCount - 1);
+            m_rows = std::move(interim);
+            endInsertRows();
+            emit layoutAboutToBeChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+            const QModelIndexList from = persistentIndexList();
+            QModelIndexList to;
+            to.reserve(from.size());
+            for (const QModelIndex& index : from)
+                to.append(
+                    index.isValid() && index.row() < newCount
+                        ? createIndex(finalAt[static_cast<size_t>(index.row())], index.column())
+                        : QModelIndex());
+            m_rows = std::move(finalRows);
+            changePersistentIndexList(from, to);
+            emit layoutChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+        }
+    }
+    if (!m_groups.empty() && rowCount() > 0) // group sums changed
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit summariesChanged();
 }
 
 void GridModel::recomputeSums() {
     const size_t cols = static_cast<size_t>(m_columns.size());
     m_footerSums.assign(cols, 0);
-    std::vector<int> footerCols, groupCols;
+    m_groupSumIndex.assign(cols, -1);
+    std::vector<const db::Decimal::Raw*> footer, grouped;
+    std::vector<int> footerCols;
     for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_caches[static_cast<size_t>(c)].kind() != GridColumnCache::Kind::Number)
-            continue;
-        if (m_columns[c].footer == GridSummary::Sum)
-            footerCols.push_back(c);
-        if (m_columns[c].groupSum)
-            groupCols.push_back(c);
-    }
-    for (int c : footerCols) {
-        db::Decimal::Raw sum = 0;
         const GridColumnCache& cache = m_caches[static_cast<size_t>(c)];
-        for (int r : m_filtered)
-            sum += cache.entry(cache.code(r)).number;
-        m_footerSums[static_cast<size_t>(c)] = sum;
+        if (cache.kind() != GridColumnCache::Kind::Number ||
+            cache.rowNumbers().size() != cache.codes().size())
+            continue;
+        if (m_columns[c].footer == GridSummary::Sum) {
+            footerCols.push_back(c);
+            footer.push_back(cache.rowNumbers().data());
+        }
+        if (m_columns[c].groupSum) {
+            m_groupSumIndex[static_cast<size_t>(c)] = static_cast<int>(grouped.size());
+            grouped.push_back(cache.rowNumbers().data());
+        }
     }
-    for (Group& g : m_groups) {
-        g.sums.assign(groupCols.empty() ? 0 : cols, 0);
+    const size_t width = grouped.size();
+    m_groupSumWidth = static_cast<int>(width);
+    m_groupSums.assign(m_groups.size() * width, 0);
+    for (Group& g : m_groups)
         g.count = 0;
+
+    // One pass in dataset order over the shown rows: footer sums and the innermost groups.
+    const size_t n = m_rowGroup.size();
+    std::vector<db::Decimal::Raw> footerSums(footer.size(), 0);
+    for (size_t r = 0; r < n; ++r) {
+        const int g = m_rowGroup[r];
+        if (g == kHidden)
+            continue;
+        for (size_t k = 0; k < footer.size(); ++k)
+            footerSums[k] += footer[k][r];
+        if (g < 0)
+            continue;
+        ++m_groups[static_cast<size_t>(g)].count;
+        db::Decimal::Raw* sums = m_groupSums.data() + static_cast<size_t>(g) * width;
+        for (size_t k = 0; k < width; ++k)
+            sums[k] += grouped[k][r];
     }
-    if (m_groups.empty())
-        return;
-    // Walk the filtered rows in display order; group membership follows the codes.
-    const int depth = m_groupColumns.size();
-    size_t gi = 0;
-    int current[2] = {-1, -1};
-    int currentCode[2] = {-1, -1};
-    for (int r : m_filtered) {
-        for (int l = 0; l < depth; ++l) {
-            const int c = m_caches[static_cast<size_t>(m_groupColumns[l])].code(r);
-            if (c != currentCode[l] || current[l] < 0) {
-                for (int k = l; k < depth; ++k) {
-                    current[k] = static_cast<int>(gi++);
-                    currentCode[k] = m_caches[static_cast<size_t>(m_groupColumns[k])].code(r);
-                }
-                break;
-            }
-        }
-        for (int l = 0; l < depth; ++l) {
-            Group& g = m_groups[static_cast<size_t>(current[l])];
-            ++g.count;
-            for (int c : groupCols)
-                g.sums[static_cast<size_t>(c)] += numberAt(c, r);
-        }
+    for (size_t k = 0; k < footer.size(); ++k)
+        m_footerSums[static_cast<size_t>(footerCols[k])] = footerSums[k];
+    // Inner groups follow their parent in the list: add them up from the back.
+    for (size_t g = m_groups.size(); g-- > 0;) {
+        const Group& grp = m_groups[g];
+        if (grp.parent < 0)
+            continue;
+        m_groups[static_cast<size_t>(grp.parent)].count += grp.count;
+        for (size_t k = 0; k < width; ++k)
+            m_groupSums[static_cast<size_t>(grp.parent) * width + k] += m_groupSums[g * width + k];
     }
 }
 
@@ -316,8 +525,13 @@ QString GridModel::groupSumText(int displayRow, int column) const {
     if (!isGroupRow(displayRow) || column < 0 || column >= m_columns.size() ||
         !m_columns[column].groupSum)
         return {};
-    const Group& g = m_groups[static_cast<size_t>(m_rows[static_cast<size_t>(displayRow)].group)];
-    return formatSum(column, g.sums[static_cast<size_t>(column)]);
+    const int group = m_rows[static_cast<size_t>(displayRow)].group;
+    const int k = m_groupSumIndex[static_cast<size_t>(column)];
+    if (k < 0)
+        return {};
+    return formatSum(column,
+                     m_groupSums[static_cast<size_t>(group) * static_cast<size_t>(m_groupSumWidth) +
+                                 static_cast<size_t>(k)]);
 }
 
 bool GridModel::isGroupExpanded(int displayRow) const {

@@ -92,15 +92,27 @@ private:
         int parent = -1;
         bool expanded = true;
         int count = 0;
-        std::vector<db::Decimal::Raw> sums; // per model column
+        int firstRow = -1; // dataset row of the group's first member
+    };
+    struct Level {
+        const std::vector<int>* codes;
+        bool descending;
+        int distinct;
     };
 
     void onValueChanged(int row, int field);
     void onRowInserted(int row);
     void onRowRemoved(int row);
+    void onRowsAppended(int first, int count);
+    std::vector<int> filterRows(int first, int last) const; // dataset rows that pass
+    std::vector<Level> orderLevels() const;
+    static bool rowLess(const std::vector<Level>& levels, int a, int b);
+    void orderRows(std::vector<int>& rows) const; // into display order
+    void buildDisplayList();                      // m_rows, m_groups from m_filtered
+    bool sameDisplayRow(const DisplayRow& a, const std::vector<Group>& groupsA, const DisplayRow& b,
+                        const std::vector<Group>& groupsB) const;
     void recomputeSums();
     QString formatSum(int column, db::Decimal::Raw sum) const;
-    db::Decimal::Raw numberAt(int column, int datasetRow) const;
     bool sameAsNeighbour(int displayRow, int column, int step) const;
     QString groupKey(int group) const; // the group's values from the outermost level
 
@@ -118,9 +130,15 @@ private:
     std::vector<int> m_filtered; // dataset rows in display order
     int m_filteredCount = 0;
     std::vector<DisplayRow> m_rows;
-    std::vector<int> m_displayOf; // dataset row -> display row
+    std::vector<int> m_displayOf;         // dataset row -> display row
+    static constexpr int kHidden = -2;    // m_rowGroup: filtered out
+    static constexpr int kUngrouped = -1; // m_rowGroup: shown, no grouping
+    std::vector<int> m_rowGroup;          // dataset row -> innermost group
     std::vector<Group> m_groups;
     std::vector<db::Decimal::Raw> m_footerSums;
+    std::vector<db::Decimal::Raw> m_groupSums; // group * m_groupSumWidth + summed column's index
+    std::vector<int> m_groupSumIndex;          // column -> index among the summed ones, -1
+    int m_groupSumWidth = 0;
 };
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -67,55 +68,63 @@ void loadLines(db::Dataset& ds) {
 class DataGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ds.setObjectName(QStringLiteral("adodsLines"));
-        ds.addCalculatedField(
-            QStringLiteral("Total"), FieldType::Decimal,
-            [](const db::Dataset& d, int row) -> QVariant {
-                return QVariant::fromValue(
-                    db::Dataset::toDecimal(d.value(row, QStringLiteral("Qty"))) *
-                    db::Dataset::toDecimal(d.value(row, QStringLiteral("Price"))));
-            });
+        prepare(ds);
         loadLines(ds);
-        const int b1 = grid.addBand(QStringLiteral("SPK"));
-        const int b2 = grid.addBand(QStringLiteral("SPK Detail"));
-        const int b3 = grid.addBand(QStringLiteral("Realisasi"), false, false);
-        add({"MandorName", "Nama Mandor"}, b1, [](GridColumn& c) {
-            c.upperCase = true;
-            c.footer = GridSummary::Count;
-            c.footerPattern = QStringLiteral("TOTAL = ");
-        });
-        add({"SPKCode", "No. SPK"}, b1, [](GridColumn& c) { c.merged = true; });
-        add({"SPKDate", "Tanggal"}, b1, [](GridColumn& c) {
-            c.dateOnly = true;
-            c.format = DisplayFormat(QStringLiteral("dd/MM/yyyy"), kId);
-        });
-        add({"PPn", "PPn"}, b1, [](GridColumn& c) { c.checkBox = true; });
-        add({"WorkDesc", "Uraian"}, b2, [](GridColumn& c) { c.editable = true; });
-        add({"Qty", "Volume"}, b2, [](GridColumn& c) {
-            c.format = DisplayFormat(QStringLiteral("#,##0.00;(#,##0.00)"), kId);
-            c.editable = true;
-        });
-        add({"Price", "Harga"}, b2, [](GridColumn& c) {
-            c.format = DisplayFormat(QStringLiteral("#,##0;(#,##0)"), kId);
-            c.editable = true;
-        });
-        add({"Total", "Total"}, b2, [](GridColumn& c) {
-            c.format = DisplayFormat(QStringLiteral("#,##0.00;(#,##0.00)"), kId);
-            c.footer = GridSummary::Sum;
-            c.groupSum = true;
-        });
-        add({"LineNo", "No"}, -1, [](GridColumn& c) {
-            c.visible = false;
-            c.offered = false;
-        });
-        add({"Qty", "Vol. Real"}, b3, [](GridColumn&) {});
-        grid.setFilterRowVisible(true);
-        grid.setFooterVisible(true);
+        configure(grid);
         grid.setDataset(&ds);
         grid.resize(900, 400);
     }
 
-    template <typename F> void add(GridColumn c, int band, F setup) {
+    // The computed total of a line, as the work-order data module has it.
+    static void prepare(db::Dataset& d) {
+        d.setObjectName(QStringLiteral("adodsLines"));
+        d.addCalculatedField(QStringLiteral("Total"), FieldType::Decimal,
+                             [](const db::Dataset& d, int row) -> QVariant {
+                                 return QVariant::fromValue(
+                                     db::Dataset::toDecimal(d.value(row, QStringLiteral("Qty"))) *
+                                     db::Dataset::toDecimal(d.value(row, QStringLiteral("Price"))));
+                             });
+    }
+
+    static void configure(DataGrid& grid) {
+        const int b1 = grid.addBand(QStringLiteral("SPK"));
+        const int b2 = grid.addBand(QStringLiteral("SPK Detail"));
+        const int b3 = grid.addBand(QStringLiteral("Realisasi"), false, false);
+        add(grid, {"MandorName", "Nama Mandor"}, b1, [](GridColumn& c) {
+            c.upperCase = true;
+            c.footer = GridSummary::Count;
+            c.footerPattern = QStringLiteral("TOTAL = ");
+        });
+        add(grid, {"SPKCode", "No. SPK"}, b1, [](GridColumn& c) { c.merged = true; });
+        add(grid, {"SPKDate", "Tanggal"}, b1, [](GridColumn& c) {
+            c.dateOnly = true;
+            c.format = DisplayFormat(QStringLiteral("dd/MM/yyyy"), kId);
+        });
+        add(grid, {"PPn", "PPn"}, b1, [](GridColumn& c) { c.checkBox = true; });
+        add(grid, {"WorkDesc", "Uraian"}, b2, [](GridColumn& c) { c.editable = true; });
+        add(grid, {"Qty", "Volume"}, b2, [](GridColumn& c) {
+            c.format = DisplayFormat(QStringLiteral("#,##0.00;(#,##0.00)"), kId);
+            c.editable = true;
+        });
+        add(grid, {"Price", "Harga"}, b2, [](GridColumn& c) {
+            c.format = DisplayFormat(QStringLiteral("#,##0;(#,##0)"), kId);
+            c.editable = true;
+        });
+        add(grid, {"Total", "Total"}, b2, [](GridColumn& c) {
+            c.format = DisplayFormat(QStringLiteral("#,##0.00;(#,##0.00)"), kId);
+            c.footer = GridSummary::Sum;
+            c.groupSum = true;
+        });
+        add(grid, {"LineNo", "No"}, -1, [](GridColumn& c) {
+            c.visible = false;
+            c.offered = false;
+        });
+        add(grid, {"Qty", "Vol. Real"}, b3, [](GridColumn&) {});
+        grid.setFilterRowVisible(true);
+        grid.setFooterVisible(true);
+    }
+
+    template <typename F> static void add(DataGrid& grid, GridColumn c, int band, F setup) {
         c.band = band;
         setup(c);
         grid.addColumn(c);
@@ -488,3 +497,169 @@ TEST_F(DataGridTest, PaintsWithoutErrors) {
 }
 
 } // namespace
+
+namespace {
+
+// Everything the grid shows, row by row, with the footer: equal snapshots, equal screens.
+QStringList snapshot(const DataGrid& grid) {
+    QStringList out;
+    for (int r = 0; r < grid.displayRowCount(); ++r) {
+        if (grid.isGroupRow(r)) {
+            out << grid.groupRowText(r) + u'|' + grid.groupSumText(r, QStringLiteral("Total"));
+            continue;
+        }
+        QString line;
+        for (const char* f : {"MandorName", "SPKCode", "WorkDesc", "SPKDate", "Total"})
+            line += grid.displayText(r, QString::fromLatin1(f)) + u'|';
+        out << line;
+    }
+    out << grid.footerText(QStringLiteral("MandorName"))
+        << grid.footerText(QStringLiteral("Total"));
+    return out;
+}
+
+// A page of lines whose foremen, codes and dates fall before, between and after the rows
+// already shown, so new groups and codes land everywhere.
+std::vector<QVector<QVariant>> page(int index) {
+    static const char* foremen[] = {"Aan", "Budi", "Zaki", "agus", "Citra", "Eko"};
+    std::vector<QVector<QVariant>> rows;
+    for (int i = 0; i < 5; ++i) {
+        const int k = index * 5 + i;
+        rows.push_back({QString::fromLatin1(foremen[k % 6]),
+                        QStringLiteral("SPK-%1").arg(k * 7 % 9, 3, 10, QChar(u'0')),
+                        QStringLiteral("Pekerjaan %1").arg(k % 4), dec("1.5"),
+                        QVariant::fromValue(Decimal::fromInt(1000 * (k % 5) - 1500)),
+                        day(2024, 1 + k % 3, 1 + k % 27), k % 2 == 0, 100 + k});
+    }
+    return rows;
+}
+
+struct AppendCase {
+    const char* name;
+    QStringList groups;
+    const char* sortField; // nullptr: dataset order
+    const char* filterField;
+    const char* filterText;
+};
+
+class DataGridAppendTest : public DataGridTest, public ::testing::WithParamInterface<AppendCase> {};
+
+} // namespace
+
+// Pages appended to a shown grid: the screen equals a grid loaded with all rows at once
+// after every page, rows come as insertions (never a reset), the focused row stays.
+TEST_P(DataGridAppendTest, AppendedPagesShowAsIfLoadedAtOnce) {
+    const AppendCase& c = GetParam();
+    auto setUp = [&](DataGrid& g) {
+        g.setGroupColumns(c.groups);
+        if (c.sortField)
+            g.sortBy(QString::fromLatin1(c.sortField), Qt::DescendingOrder);
+        if (c.filterField)
+            g.setFilterText(QString::fromLatin1(c.filterField), QString::fromLatin1(c.filterText));
+    };
+    setUp(grid);
+    grid.focusDatasetRow(0);
+    ASSERT_EQ(grid.focusedDatasetRow(), 0);
+    int resets = 0, inserted = 0;
+    QObject::connect(grid.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(
+        grid.model(), &QAbstractItemModel::rowsInserted,
+        [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+
+    db::Dataset all;
+    prepare(all);
+    loadLines(all);
+    const int shownFirst = grid.displayRowCount();
+    for (int p = 0; p < 3; ++p) {
+        ds.appendRows(page(p));
+        all.appendRows(page(p));
+        // reference: the same rows loaded in one go
+        db::Dataset ref;
+        prepare(ref);
+        std::vector<QVector<QVariant>> rows;
+        for (int r = 0; r < all.rowCount(); ++r) {
+            QVector<QVariant> row;
+            for (int f = 0; f < all.dataFieldCount(); ++f)
+                row << all.value(r, f);
+            rows.push_back(row);
+        }
+        QVector<FieldDef> fields;
+        for (int f = 0; f < all.dataFieldCount(); ++f)
+            fields << all.field(f);
+        ref.loadRows(fields, std::move(rows));
+        DataGrid expected;
+        configure(expected);
+        expected.setDataset(&ref);
+        setUp(expected);
+        EXPECT_EQ(snapshot(grid), snapshot(expected)) << c.name << " page " << p;
+        EXPECT_EQ(grid.rowCountVisible(), expected.rowCountVisible());
+        EXPECT_EQ(inserted, grid.displayRowCount() - shownFirst) << c.name;
+        EXPECT_EQ(grid.focusedDatasetRow(), 0) << c.name;
+        const QModelIndex current = grid.view()->currentIndex();
+        EXPECT_EQ(grid.datasetRowAt(current.row()), 0) << c.name;
+    }
+    EXPECT_EQ(resets, 0) << c.name;
+    EXPECT_EQ(ds.rowCount(), 6 + 15);
+    EXPECT_EQ(ds.currentRow(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DataGridAppendTest,
+    ::testing::Values(
+        AppendCase{"plain", {}, nullptr, nullptr, nullptr},
+        AppendCase{"filtered", {}, nullptr, "MandorName", "i"},
+        AppendCase{"sorted by date", {}, "SPKDate", nullptr, nullptr},
+        AppendCase{
+            "two groups, sorted, filtered", {"MandorName", "SPKCode"}, "Total", "Total", "<>0"},
+        AppendCase{"one group", {"MandorName"}, nullptr, nullptr, nullptr}),
+    [](const auto& info) {
+        QString n = QString::fromLatin1(info.param.name);
+        n.remove(QRegularExpression(QStringLiteral("[^A-Za-z]")));
+        return n.toStdString();
+    });
+
+// Amounts past what a 64-bit count of 10^-8 rupiah holds (about Rp 92 billion) stay exact in
+// cells, group sums and the footer, whether the field is a numeric or a computed double.
+TEST(DataGridMoney, SumsAboveNinetyTwoBillionAreExact) {
+    db::Dataset ds;
+    ds.addCalculatedField(QStringLiteral("Estimate"), FieldType::Float,
+                          [](const db::Dataset& d, int row) -> QVariant {
+                              return db::Dataset::toDouble(d.value(row, u"Units")) * 5.0e10;
+                          });
+    ds.loadRows({{"Project", FieldType::Text},
+                 {"Amount", FieldType::Decimal},
+                 {"Units", FieldType::Integer}},
+                {{"A", dec("99999999999.99"), 3},
+                 {"A", dec("99999999999.99"), 1},
+                 {"B", dec("123456789012345.67"), 2},
+                 {"B", dec("-0.01"), 0}});
+    DataGrid grid;
+    const DisplayFormat money(QStringLiteral("#,##0.00;(#,##0.00)"), kId);
+    grid.addColumn(GridColumn(QStringLiteral("Project"), QStringLiteral("Proyek")));
+    for (const char* f : {"Amount", "Estimate"}) {
+        GridColumn c(QString::fromLatin1(f), QString::fromLatin1(f));
+        c.format = money;
+        c.footer = GridSummary::Sum;
+        c.groupSum = true;
+        grid.addColumn(c);
+    }
+    grid.setDataset(&ds);
+    grid.setGroupColumns({QStringLiteral("Project")});
+
+    EXPECT_EQ(grid.footerValue(QStringLiteral("Amount")).value<Decimal>(),
+              Decimal::fromString(u"123656789012345.64"));
+    EXPECT_EQ(grid.footerText(QStringLiteral("Amount")), QStringLiteral("123.656.789.012.345,64"));
+    EXPECT_EQ(grid.groupSumText(0, QStringLiteral("Amount")), QStringLiteral("199.999.999.999,98"));
+    EXPECT_EQ(grid.groupSumText(3, QStringLiteral("Amount")),
+              QStringLiteral("123.456.789.012.345,66"));
+    // 3 x 5e10 as a double: Rp 150 billion, not an overflowed negative figure
+    EXPECT_EQ(grid.displayText(1, QStringLiteral("Estimate")),
+              QStringLiteral("150.000.000.000,00"));
+    EXPECT_EQ(grid.groupSumText(0, QStringLiteral("Estimate")),
+              QStringLiteral("200.000.000.000,00"));
+    EXPECT_EQ(grid.footerValue(QStringLiteral("Estimate")).value<Decimal>(),
+              Decimal::fromInt(300000000000LL));
+    // a filter compares the exact value
+    grid.setFilterText(QStringLiteral("Amount"), QStringLiteral(">99.999.999.999,98"));
+    EXPECT_EQ(grid.rowCountVisible(), 3);
+}

@@ -1,0 +1,238 @@
+#include "BackgroundQuery.h"
+
+#include "Dataset.h"
+#include "DbError.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMutex>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <deque>
+
+namespace db {
+
+// State shared by the reader thread and the owner; pages wait here until the owner's thread
+// takes them.
+struct BackgroundQuery::Run {
+    std::atomic<bool> cancel{false};
+    QMutex mutex;
+    bool haveFields = false;
+    QVector<FieldDef> fields;
+    std::deque<std::vector<QVector<QVariant>>> pages;
+    bool done = false;
+    QString error;
+    bool notified = false; // a drain is queued
+};
+
+BackgroundQuery::BackgroundQuery(QObject* parent) : QObject(parent) {}
+
+BackgroundQuery::~BackgroundQuery() {
+    stop();
+    for (QThread* t : m_threads) {
+        t->wait();
+        delete t;
+    }
+}
+
+void BackgroundQuery::start(Dataset* dataset) {
+    if (!dataset || !dataset->connection())
+        throw DbError(QStringLiteral("%1: no connection")
+                          .arg(dataset ? dataset->objectName() : QStringLiteral("Dataset")));
+    start(dataset, dataset->connection()->settings());
+}
+
+void BackgroundQuery::start(Dataset* dataset, const ConnectionSettings& settings) {
+    if (!dataset)
+        return;
+    if (m_run)
+        cancel();
+    m_dataset = dataset;
+    m_rowsRead = 0;
+    m_replaced = false;
+    m_error.clear();
+    disconnect(m_resetWatch);
+    // someone else reloading the dataset ends this read
+    m_resetWatch = connect(dataset, &Dataset::rowsReset, this, [this] {
+        if (!m_applying && m_run)
+            cancel();
+    });
+
+    auto run = std::make_shared<Run>();
+    m_run = run;
+    const QString sql = dataset->sql();
+    const ParamList params = dataset->params();
+    const int firstPage = std::min(m_firstPageSize, m_pageSize);
+    const int pageSize = m_pageSize;
+    QPointer<BackgroundQuery> self(this);
+    auto post = [this, run] {
+        // called with run->mutex held
+        if (run->notified)
+            return;
+        run->notified = true;
+        QMetaObject::invokeMethod(
+            this, [this, run] { drain(run); }, Qt::QueuedConnection);
+    };
+
+    QThread* thread = QThread::create([run, settings, sql, params, firstPage, pageSize, post] {
+        Connection conn;
+        try {
+            conn.open(settings);
+            conn.begin();
+            conn.exec(QStringLiteral("SELECT set_config('transaction_read_only', 'on', true)"));
+            QSqlQuery q = conn.exec(sql, params);
+            const QVector<FieldDef> fields = Dataset::resultFields(q.record());
+            {
+                QMutexLocker lock(&run->mutex);
+                run->fields = fields;
+                run->haveFields = true;
+            }
+            std::vector<QVector<QVariant>> page;
+            size_t limit = static_cast<size_t>(firstPage);
+            page.reserve(limit);
+            while (!run->cancel.load(std::memory_order_relaxed) && q.next()) {
+                page.push_back(Dataset::readRow(q, fields));
+                if (page.size() >= limit) {
+                    QMutexLocker lock(&run->mutex);
+                    run->pages.push_back(std::move(page));
+                    post();
+                    lock.unlock();
+                    limit = static_cast<size_t>(pageSize);
+                    page = {};
+                    page.reserve(limit);
+                }
+            }
+            if (run->cancel.load()) {
+                // Closing drops the connection with the rest of the result unread.
+                conn.close();
+                return;
+            }
+            if (q.lastError().isValid())
+                throw DbError(q.lastError().databaseText().trimmed().isEmpty()
+                                  ? q.lastError().text()
+                                  : q.lastError().databaseText().trimmed());
+            q = QSqlQuery();
+            conn.commit();
+            QMutexLocker lock(&run->mutex);
+            run->pages.push_back(std::move(page));
+            run->done = true;
+            post();
+        } catch (const std::exception& e) {
+            conn.close();
+            QMutexLocker lock(&run->mutex);
+            run->error = QString::fromUtf8(e.what());
+            if (const auto* db = dynamic_cast<const DbError*>(&e))
+                run->error = db->text();
+            run->done = true;
+            post();
+        }
+    });
+    thread->setObjectName(QStringLiteral("BackgroundQuery"));
+    // Finished readers are deleted as they end; the destructor waits for the rest.
+    connect(thread, &QThread::finished, this, [this, thread] {
+        auto it = std::find(m_threads.begin(), m_threads.end(), thread);
+        if (it != m_threads.end()) {
+            m_threads.erase(it);
+            thread->deleteLater();
+        }
+    });
+    m_threads.push_back(thread);
+    thread->start();
+    emit started();
+    emit runningChanged(true);
+}
+
+void BackgroundQuery::drain(const std::shared_ptr<Run>& run) {
+    if (run != m_run)
+        return; // a cancelled or replaced read
+    QVector<FieldDef> fields;
+    bool haveFields = false;
+    std::deque<std::vector<QVector<QVariant>>> pages;
+    bool done = false;
+    QString error;
+    {
+        QMutexLocker lock(&run->mutex);
+        run->notified = false;
+        pages.swap(run->pages);
+        haveFields = run->haveFields;
+        fields = run->fields;
+        done = run->done;
+        error = run->error;
+    }
+    if (!m_dataset) {
+        stop();
+        return;
+    }
+    // Every page waiting goes in at once: a busy screen takes fewer, larger steps.
+    std::vector<QVector<QVariant>> rows;
+    for (auto& p : pages) {
+        if (rows.empty())
+            rows = std::move(p);
+        else
+            rows.insert(rows.end(), std::make_move_iterator(p.begin()),
+                        std::make_move_iterator(p.end()));
+    }
+    const int count = static_cast<int>(rows.size());
+    m_applying = true;
+    try {
+        if (!m_replaced && haveFields && (!pages.empty() || done) && error.isEmpty()) {
+            m_dataset->loadRows(fields, std::move(rows));
+            m_replaced = true;
+        } else if (m_replaced && count > 0) {
+            m_dataset->appendRows(std::move(rows));
+        }
+    } catch (...) {
+        m_applying = false;
+        throw;
+    }
+    m_applying = false;
+    if (count > 0) {
+        m_rowsRead += count;
+        emit progress(m_rowsRead);
+    }
+    if (!done)
+        return;
+    m_run.reset();
+    disconnect(m_resetWatch);
+    if (!error.isEmpty()) {
+        m_error = error;
+        emit runningChanged(false);
+        emit failed(error);
+        return;
+    }
+    emit runningChanged(false);
+    emit finished();
+}
+
+void BackgroundQuery::stop() {
+    if (!m_run)
+        return;
+    m_run->cancel = true;
+    m_run.reset();
+    disconnect(m_resetWatch);
+}
+
+void BackgroundQuery::cancel() {
+    if (!m_run)
+        return;
+    stop();
+    emit runningChanged(false);
+    emit cancelled();
+}
+
+bool BackgroundQuery::waitForFinished(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_run && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        connect(this, &BackgroundQuery::runningChanged, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return !m_run;
+}
+
+} // namespace db
