@@ -47,7 +47,7 @@ AS $$
            coalesce(b.PaymentDate, pay.PaymentDate, b.PaymentPeriodEnd),
            CAST(c.CompanyName AS varchar(100)),
            CAST('SPK Mandor' AS varchar(100)),
-           CAST(FunStatusName(pay.StatusID) AS varchar(100)),
+           CAST(st.StatusName AS varchar(100)),
            pay.PaymentIndex,
            d.RAP2ID,
            CAST(d.SPKDWorkDesc AS varchar(1000)),
@@ -62,6 +62,7 @@ AS $$
       ON pd.SPKCode = pay.SPKCode AND pd.PaymentIndex = pay.PaymentIndex
     JOIN mstProjectSPKDetail d ON d.SPKCode = pd.SPKCode AND d.SPKDIndex = pd.SPKDIndex
     LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
+    LEFT JOIN prefStatus st ON st.StatusID = pay.StatusID
     WHERE s.ProjectID = FunProjectRAPTransactions.ProjectID
       AND pay.StatusID <> 3
     UNION ALL
@@ -89,182 +90,148 @@ COMMENT ON FUNCTION FunProjectRAPTransactions(integer) IS
     'Realizing transaction lines of a project. Type SPK: one row per payment line of a payment that is not cancelled (status <> 3), quantity = paid quantity, price = the work-order line price, total = quantity x price (not rounded); code = work order, receipt = payment receipt, date = the receipt''s payment date (else the payment''s, else the period end), payee = the foreman''s company, by = "SPK Mandor", by2 = the payment status name. Type PC: one row per petty-cash line of a voucher that is not cancelled, total = quantity x price; code = the petty-cash report (LPP) or, before it is reported, the voucher; by = the voucher type, by2 = the department.';
 
 CREATE OR REPLACE FUNCTION procProjectRAPRealizationView(ProjectID integer)
-RETURNS TABLE (
-    TTID integer,
-    ProjectID integer,
-    RAP2ID integer,
-    CoaID integer,
-    RAPIndex integer,
-    RAP2Index integer,
-    ElementID integer,
-    MeasurementID integer,
-    RAP2Desc varchar(256),
-    RAPDesc varchar(256),
-    ElementTypeName varchar(100),
-    RAPQuantity numeric(18, 3),
-    RAPPriceAmount numeric(18, 2),
-    RAPTotalAmount numeric(18, 2),
-    IsValidateType varchar(10),
-    TransactionQuantity numeric(18, 3),
-    TransactionPriceAmount numeric(18, 2),
-    TransactionTotalAmount numeric(18, 2),
-    Category varchar(153),
-    CategorySub varchar(153),
-    CoaFullName varchar(153),
-    CoaCode varchar(50),
-    CategoryCode varchar(50),
-    CategorySubCode varchar(50),
-    CoaName varchar(100),
-    CategoryName varchar(100),
-    CategorySubName varchar(100),
-    ElementType varchar(5),
-    ElementCode varchar(20),
-    ElementName varchar(100),
-    ProjectName varchar(100),
-    City varchar(100),
-    Province varchar(100),
-    RAPLocation varchar(100),
-    ProjectCompanyName varchar(100),
-    MeasurementCode varchar(25),
-    ProjectCode varchar(25),
-    BalanceQuantity numeric(18, 3),
-    BalanceTotalAmount numeric(18, 2),
-    BalancePercentage numeric(18, 2),
-    ProjectManager varchar(100),
-    ProjectDirector varchar(100),
-    RAPModel varchar(50),
-    CommittedQuantity numeric(18, 3),
-    CommittedTotalAmount numeric(18, 2),
-    RemainingQuantity numeric(18, 3),
-    RemainingTotalAmount numeric(18, 2))
-LANGUAGE sql
+RETURNS SETOF typProjectRAPRealization
+LANGUAGE plpgsql
 STABLE
 SECURITY DEFINER
 SET search_path = public
+-- A year of a large project sorts and hashes in memory; JIT start-up costs more than it saves.
+SET work_mem = '64MB'
+SET jit = off
 AS $$
-    WITH realized AS (
-        SELECT t.RAP2ID,
-               sum(t.TransactionQuantity) AS Quantity,
-               sum(t.TransactionTotalAmount) AS Amount
-        FROM FunProjectRAPTransactions(procProjectRAPRealizationView.ProjectID) t
-        GROUP BY t.RAP2ID
-    ),
-    -- What approved or submitted work orders still owe beyond their paid volume, per line.
-    open_lines AS (
-        SELECT d.RAP2ID,
-               greatest(d.SPKDQuantity - coalesce(paid.Quantity, 0), 0) AS Quantity,
-               d.SPKDPriceAmount AS Price
-        FROM mstProjectSPK s
-        JOIN mstProjectSPKDetail d ON d.SPKCode = s.SPKCode
-        LEFT JOIN LATERAL (
-            SELECT sum(pd.PaymentQuantity) AS Quantity
-            FROM mstProjectSPKPaymentDetail pd
-            JOIN mstProjectSPKPayment pay
-              ON pay.SPKCode = pd.SPKCode AND pay.PaymentIndex = pd.PaymentIndex
-            WHERE pd.SPKCode = d.SPKCode AND pd.SPKDIndex = d.SPKDIndex
-              AND pay.StatusID <> 3) paid ON true
-        WHERE s.ProjectID = procProjectRAPRealizationView.ProjectID
-          AND s.StatusID IN (2, 11)
-    ),
-    committed AS (
-        SELECT o.RAP2ID, sum(o.Quantity) AS Quantity, sum(o.Quantity * o.Price) AS Amount
-        FROM open_lines o
-        GROUP BY o.RAP2ID
-    ),
-    project AS (
-        SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.City, p.Province,
-               CAST(po.CompanyName AS varchar(100)) AS CompanyName,
-               (SELECT CAST(ct.ContactName AS varchar(100))
-                FROM mstProjectTeam pt
-                JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-                JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-                JOIN mstContact ct ON ct.ContactID = e.ContactID
-                WHERE pt.ProjectID = p.ProjectID AND pt.StatusID = 7
-                  AND j.JobTitleName = 'Project Manager'
-                ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-                LIMIT 1) AS ProjectManager,
-               (SELECT CAST(ct.ContactName AS varchar(100))
-                FROM mstProjectTeam pt
-                JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-                JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-                JOIN mstContact ct ON ct.ContactID = e.ContactID
-                WHERE pt.ProjectID = p.ProjectID AND pt.StatusID = 7
-                  AND j.JobTitleName = 'Project Director'
-                ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-                LIMIT 1) AS ProjectDirector
-        FROM mstProject p
-        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
-        WHERE p.ProjectID = procProjectRAPRealizationView.ProjectID
-    ),
-    lines AS (
-        SELECT r2.*,
-               coalesce(rz.Quantity, 0) AS RealQty,
-               coalesce(rz.Amount, 0) AS RealAmount,
-               coalesce(cm.Quantity, 0) AS CommQty,
-               coalesce(cm.Amount, 0) AS CommAmount
-        FROM mstProjectRAP2 r2
-        LEFT JOIN realized rz ON rz.RAP2ID = r2.RAP2ID
-        LEFT JOIN committed cm ON cm.RAP2ID = r2.RAP2ID
-        WHERE r2.ProjectID = procProjectRAPRealizationView.ProjectID
-    )
-    SELECT CAST(row_number() OVER (ORDER BY co.CoaCode, l.RAPIndex, l.RAP2Index, l.RAP2ID) AS integer),
-           l.ProjectID,
-           l.RAP2ID,
-           l.CoaID,
-           l.RAPIndex,
-           l.RAP2Index,
-           l.ElementID,
-           l.MeasurementID,
-           l.RAP2Desc,
-           r.RAPDesc,
-           CAST(FunElementTypeName(e.ElementType) AS varchar(100)),
-           l.RAPQuantity,
-           l.RAPPriceAmount,
-           l.RAPTotalAmount,
-           l.IsValidateType,
-           CAST(l.RealQty AS numeric(18, 3)),
-           CAST(CASE WHEN l.RealQty = 0 THEN 0 ELSE round(l.RealAmount / l.RealQty, 2) END
-                AS numeric(18, 2)),
-           CAST(round(l.RealAmount, 2) AS numeric(18, 2)),
-           co.Category,
-           co.CategorySub,
-           co.CoaFullName,
-           co.CoaCode,
-           co.CategoryCode,
-           co.CategorySubCode,
-           co.CoaName,
-           co.CategoryName,
-           co.CategorySubName,
-           CAST(e.ElementType AS varchar(5)),
-           CAST(e.ElementCode AS varchar(20)),
-           CAST(e.ElementName AS varchar(100)),
-           pr.ProjectName,
-           pr.City,
-           pr.Province,
-           r.RAPLocation,
-           pr.CompanyName,
-           CAST(m.MeasurementCode AS varchar(25)),
-           pr.ProjectCode,
-           CAST(l.RAPQuantity - l.RealQty AS numeric(18, 3)),
-           CAST(round(l.RAPTotalAmount - l.RealAmount, 2) AS numeric(18, 2)),
-           CAST(CASE WHEN l.RAPTotalAmount = 0 THEN 0
-                     ELSE round((l.RAPTotalAmount - l.RealAmount) / l.RAPTotalAmount * 100, 2)
-                END AS numeric(18, 2)),
-           pr.ProjectManager,
-           pr.ProjectDirector,
-           l.RAPModel,
-           CAST(l.CommQty AS numeric(18, 3)),
-           CAST(round(l.CommAmount, 2) AS numeric(18, 2)),
-           CAST(l.RAPQuantity - l.RealQty - l.CommQty AS numeric(18, 3)),
-           CAST(round(l.RAPTotalAmount - l.RealAmount - l.CommAmount, 2) AS numeric(18, 2))
-    FROM lines l
-    CROSS JOIN project pr
-    LEFT JOIN mstProjectRAP r
-      ON r.ProjectID = l.ProjectID AND r.CoaID = l.CoaID AND r.RAPIndex = l.RAPIndex
-    LEFT JOIN vwCOA co ON co.CoaID = l.CoaID
-    LEFT JOIN mstElement e ON e.ElementID = l.ElementID
-    LEFT JOIN prefMeasurement m ON m.MeasurementID = l.MeasurementID
-    ORDER BY co.CoaCode, l.RAPIndex, l.RAP2Index, l.RAP2ID;
+BEGIN
+    RETURN QUERY
+
+        WITH realized AS (
+            SELECT t.RAP2ID,
+                   sum(t.TransactionQuantity) AS Quantity,
+                   sum(t.TransactionTotalAmount) AS Amount
+            FROM FunProjectRAPTransactions(procProjectRAPRealizationView.ProjectID) t
+            GROUP BY t.RAP2ID
+        ),
+        -- What approved or submitted work orders still owe beyond their paid volume, per line.
+        paid AS (
+            SELECT pd.SPKCode, pd.SPKDIndex, sum(pd.PaymentQuantity) AS Quantity
+            FROM mstProjectSPK s
+            JOIN mstProjectSPKPayment pay ON pay.SPKCode = s.SPKCode
+            JOIN mstProjectSPKPaymentDetail pd
+              ON pd.SPKCode = pay.SPKCode AND pd.PaymentIndex = pay.PaymentIndex
+            WHERE s.ProjectID = procProjectRAPRealizationView.ProjectID
+              AND s.StatusID IN (2, 11)
+              AND pay.StatusID <> 3
+            GROUP BY pd.SPKCode, pd.SPKDIndex
+        ),
+        open_lines AS (
+            SELECT d.RAP2ID,
+                   greatest(d.SPKDQuantity - coalesce(paid.Quantity, 0), 0) AS Quantity,
+                   d.SPKDPriceAmount AS Price
+            FROM mstProjectSPK s
+            JOIN mstProjectSPKDetail d ON d.SPKCode = s.SPKCode
+            LEFT JOIN paid ON paid.SPKCode = d.SPKCode AND paid.SPKDIndex = d.SPKDIndex
+            WHERE s.ProjectID = procProjectRAPRealizationView.ProjectID
+              AND s.StatusID IN (2, 11)
+        ),
+        committed AS (
+            SELECT o.RAP2ID, sum(o.Quantity) AS Quantity, sum(o.Quantity * o.Price) AS Amount
+            FROM open_lines o
+            GROUP BY o.RAP2ID
+        ),
+        -- Materialized: its leader look-ups run once, not once per budget line.
+        project AS MATERIALIZED (
+            SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.City, p.Province,
+                   CAST(po.CompanyName AS varchar(100)) AS CompanyName,
+                   (SELECT CAST(ct.ContactName AS varchar(100))
+                    FROM mstProjectTeam pt
+                    JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
+                    JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
+                    JOIN mstContact ct ON ct.ContactID = e.ContactID
+                    WHERE pt.ProjectID = p.ProjectID AND pt.StatusID = 7
+                      AND j.JobTitleName = 'Project Manager'
+                    ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
+                    LIMIT 1) AS ProjectManager,
+                   (SELECT CAST(ct.ContactName AS varchar(100))
+                    FROM mstProjectTeam pt
+                    JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
+                    JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
+                    JOIN mstContact ct ON ct.ContactID = e.ContactID
+                    WHERE pt.ProjectID = p.ProjectID AND pt.StatusID = 7
+                      AND j.JobTitleName = 'Project Director'
+                    ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
+                    LIMIT 1) AS ProjectDirector
+            FROM mstProject p
+            LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
+            WHERE p.ProjectID = procProjectRAPRealizationView.ProjectID
+        ),
+        lines AS (
+            SELECT r2.*,
+                   coalesce(rz.Quantity, 0) AS RealQty,
+                   coalesce(rz.Amount, 0) AS RealAmount,
+                   coalesce(cm.Quantity, 0) AS CommQty,
+                   coalesce(cm.Amount, 0) AS CommAmount
+            FROM mstProjectRAP2 r2
+            LEFT JOIN realized rz ON rz.RAP2ID = r2.RAP2ID
+            LEFT JOIN committed cm ON cm.RAP2ID = r2.RAP2ID
+            WHERE r2.ProjectID = procProjectRAPRealizationView.ProjectID
+        )
+        SELECT CAST(row_number() OVER (ORDER BY co.CoaCode, l.RAPIndex, l.RAP2Index, l.RAP2ID) AS integer),
+               l.ProjectID,
+               l.RAP2ID,
+               l.CoaID,
+               l.RAPIndex,
+               l.RAP2Index,
+               l.ElementID,
+               l.MeasurementID,
+               l.RAP2Desc,
+               r.RAPDesc,
+               CAST(FunElementTypeName(e.ElementType) AS varchar(100)),
+               l.RAPQuantity,
+               l.RAPPriceAmount,
+               l.RAPTotalAmount,
+               l.IsValidateType,
+               CAST(l.RealQty AS numeric(18, 3)),
+               CAST(CASE WHEN l.RealQty = 0 THEN 0 ELSE round(l.RealAmount / l.RealQty, 2) END
+                    AS numeric(18, 2)),
+               CAST(round(l.RealAmount, 2) AS numeric(18, 2)),
+               co.Category,
+               co.CategorySub,
+               co.CoaFullName,
+               co.CoaCode,
+               co.CategoryCode,
+               co.CategorySubCode,
+               co.CoaName,
+               co.CategoryName,
+               co.CategorySubName,
+               CAST(e.ElementType AS varchar(5)),
+               CAST(e.ElementCode AS varchar(20)),
+               CAST(e.ElementName AS varchar(100)),
+               pr.ProjectName,
+               pr.City,
+               pr.Province,
+               r.RAPLocation,
+               pr.CompanyName,
+               CAST(m.MeasurementCode AS varchar(25)),
+               pr.ProjectCode,
+               CAST(l.RAPQuantity - l.RealQty AS numeric(18, 3)),
+               CAST(round(l.RAPTotalAmount - l.RealAmount, 2) AS numeric(18, 2)),
+               CAST(CASE WHEN l.RAPTotalAmount = 0 THEN 0
+                         ELSE round((l.RAPTotalAmount - l.RealAmount) / l.RAPTotalAmount * 100, 2)
+                    END AS numeric(18, 2)),
+               pr.ProjectManager,
+               pr.ProjectDirector,
+               l.RAPModel,
+               CAST(l.CommQty AS numeric(18, 3)),
+               CAST(round(l.CommAmount, 2) AS numeric(18, 2)),
+               CAST(l.RAPQuantity - l.RealQty - l.CommQty AS numeric(18, 3)),
+               CAST(round(l.RAPTotalAmount - l.RealAmount - l.CommAmount, 2) AS numeric(18, 2))
+        FROM lines l
+        CROSS JOIN project pr
+        LEFT JOIN mstProjectRAP r
+          ON r.ProjectID = l.ProjectID AND r.CoaID = l.CoaID AND r.RAPIndex = l.RAPIndex
+        LEFT JOIN vwCOA co ON co.CoaID = l.CoaID
+        LEFT JOIN mstElement e ON e.ElementID = l.ElementID
+        LEFT JOIN prefMeasurement m ON m.MeasurementID = l.MeasurementID
+        ORDER BY co.CoaCode, l.RAPIndex, l.RAP2Index, l.RAP2ID;
+END;
 $$;
 COMMENT ON FUNCTION procProjectRAPRealizationView(integer) IS
     'Budget against realization: one row per budget line (mstProjectRAP2) of ProjectID, ordered by account code, item and line; TTID numbers the rows. Transaction* = what FunProjectRAPTransactions realized on the line: quantity and total summed (total rounded to 2 places), price = total / quantity (0 when the quantity is 0). Balance* = budget - realized; BalancePercentage = balance total / budget total x 100, 0 when the budget total is 0. Committed* = the volume of lines of work orders in status 2 or 11 not yet paid (line volume - paid volume of payments not cancelled, never below 0) and that volume x the line price; Remaining* = balance - committed. The project columns (code, name, city, province, owner company, project manager and director) repeat on every row; ElementTypeName is FunElementTypeName(ElementType). A project without budget lines gives no rows.';
@@ -317,6 +284,8 @@ LANGUAGE sql
 STABLE
 SECURITY DEFINER
 SET search_path = public
+SET work_mem = '64MB'
+SET jit = off
 AS $$
     SELECT t.*
     FROM FunProjectRAPTransactionRows(procProjectRAPRealizationDetailView.ProjectID, NULL) t;
