@@ -2,7 +2,8 @@
 
 TDMRAP* TDMRAP::s_instance = nullptr;
 
-TDMRAP::TDMRAP(db::Connection* connection, QObject* parent) : QObject(parent), m_connection(connection) {
+TDMRAP::TDMRAP(db::Connection* connection, QObject* parent)
+    : QObject(parent), m_connection(connection) {
     s_instance = this;
     setObjectName(QStringLiteral("DMRAP"));
 }
