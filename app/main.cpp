@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     ui::guarded([&] { dmMain.DataModuleCreate(); });
     TDMProject dmProject(&dmMain.ADOConn);
     TDMCompany dmCompany(&dmMain.ADOConn);
-    TDMRAP dmRAP(&dmMain.ADOConn);
+    budget::TDMRAP dmRAP(&dmMain.ADOConn);
     TDMSPK dmSPK(&dmMain.ADOConn);
     TDMPC dmPC(&dmMain.ADOConn);
     TDMPKM dmPKM(&dmMain.ADOConn);
