@@ -2,6 +2,7 @@
 #include "app/ScreenshotRunner.h"
 #include "app/TDMMain.h"
 #include "app/TFmMain.h"
+#include "budget/BudgetScreens.h"
 #include "budget/TDMRAP.h"
 #include "masterdata/TDMCompany.h"
 #include "materials/TDMPKM.h"
@@ -21,6 +22,7 @@ namespace {
 // Every module adds its screens here.
 void registerScreens(ScreenRegistry& registry) {
     workorders::registerScreens(registry);
+    budget::registerScreens(registry);
 }
 
 } // namespace
