@@ -1,0 +1,310 @@
+#include "ReaderSupport.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+// What libfreexl does not deliver from an .xls: the cached results of formulas,
+// boolean and error cells, and merged ranges. Read here from the BIFF records of the
+// compound file's workbook stream.
+
+namespace workbook {
+
+namespace {
+
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr quint32 kFreeSector = 0xFFFFFFFF;
+
+class Reader {
+public:
+    Reader(const QByteArray& data, const QString& path) : m_data(data), m_path(path) {}
+    quint8 u8(qint64 at) const {
+        need(at, 1);
+        return quint8(m_data[qsizetype(at)]);
+    }
+    quint16 u16(qint64 at) const {
+        need(at, 2);
+        return qFromLittleEndian<quint16>(m_data.constData() + at);
+    }
+    quint32 u32(qint64 at) const {
+        need(at, 4);
+        return qFromLittleEndian<quint32>(m_data.constData() + at);
+    }
+    double f64(qint64 at) const {
+        need(at, 8);
+        double v;
+        std::memcpy(&v, m_data.constData() + at, 8);
+        return qFromLittleEndian(v);
+    }
+    void need(qint64 at, qint64 n) const {
+        if (at < 0 || n < 0 || at + n > m_data.size())
+            throwCorrupt(m_path, QStringLiteral("truncated .xls structure"));
+    }
+    qint64 size() const { return m_data.size(); }
+    const QByteArray& data() const { return m_data; }
+
+private:
+    const QByteArray& m_data;
+    QString m_path;
+};
+
+// The workbook stream of a compound file.
+QByteArray workbookStream(const QByteArray& file, const QString& path) {
+    const Reader r(file, path);
+    const int shift = r.u16(0x1E);
+    const int miniShift = r.u16(0x20);
+    if ((shift != 9 && shift != 12) || miniShift != 6)
+        throwCorrupt(path, QStringLiteral("compound file header"));
+    const qint64 sectorSize = qint64(1) << shift;
+    const qint64 sectorCount = (file.size() - sectorSize + sectorSize - 1) / sectorSize;
+    auto sectorOffset = [&](quint32 id) { return (qint64(id) + 1) * sectorSize; };
+
+    // The FAT, from the header's DIFAT and the DIFAT chain.
+    QList<quint32> fatSectors;
+    const quint32 fatCount = r.u32(0x2C);
+    if (qint64(fatCount) > sectorCount)
+        throwCorrupt(path, QStringLiteral("compound file FAT"));
+    for (int i = 0; i < 109 && fatSectors.size() < qsizetype(fatCount); ++i)
+        fatSectors.append(r.u32(0x4C + 4 * i));
+    quint32 difat = r.u32(0x44);
+    for (qint64 guard = 0; fatSectors.size() < qsizetype(fatCount) && difat < kEndOfChain; ++guard) {
+        if (guard > sectorCount)
+            throwCorrupt(path, QStringLiteral("compound file DIFAT"));
+        const qint64 base = sectorOffset(difat);
+        for (qint64 i = 0; i < sectorSize / 4 - 1 && fatSectors.size() < qsizetype(fatCount); ++i)
+            fatSectors.append(r.u32(base + 4 * i));
+        difat = r.u32(base + sectorSize - 4);
+    }
+    QList<quint32> fat;
+    for (quint32 s : fatSectors) {
+        const qint64 base = sectorOffset(s);
+        for (qint64 i = 0; i < sectorSize / 4; ++i)
+            fat.append(r.u32(base + 4 * i));
+    }
+    auto chain = [&](quint32 start, const QList<quint32>& table) {
+        QList<quint32> ids;
+        for (quint32 id = start; id != kEndOfChain;) {
+            if (id >= quint32(table.size()) || ids.size() > table.size())
+                throwCorrupt(path, QStringLiteral("compound file sector chain"));
+            ids.append(id);
+            id = table[id];
+        }
+        return ids;
+    };
+    auto readChain = [&](quint32 start, qint64 size) {
+        QByteArray out;
+        for (quint32 id : chain(start, fat)) {
+            r.need(sectorOffset(id), sectorSize);
+            out.append(file.constData() + sectorOffset(id), qsizetype(sectorSize));
+            if (out.size() >= size)
+                break;
+        }
+        if (out.size() < size)
+            throwCorrupt(path, QStringLiteral("compound file stream"));
+        out.truncate(qsizetype(size));
+        return out;
+    };
+
+    const QList<quint32> dirSectors = chain(r.u32(0x30), fat);
+    QByteArray directory;
+    for (quint32 id : dirSectors) {
+        r.need(sectorOffset(id), sectorSize);
+        directory.append(file.constData() + sectorOffset(id), qsizetype(sectorSize));
+    }
+    const Reader dir(directory, path);
+    quint32 rootStart = kEndOfChain;
+    qint64 rootSize = 0;
+    for (qint64 at = 0; at + 128 <= directory.size(); at += 128) {
+        const int type = dir.u8(at + 0x42);
+        const int nameBytes = std::min<int>(dir.u16(at + 0x40), 64);
+        QString name;
+        for (int i = 0; i + 2 < nameBytes; i += 2)
+            name += QChar(dir.u16(at + i));
+        const quint32 start = dir.u32(at + 0x74);
+        const qint64 size = dir.u32(at + 0x78);
+        if (type == 5) {
+            rootStart = start;
+            rootSize = size;
+        } else if (type == 2 && (name.compare(u"Workbook", Qt::CaseInsensitive) == 0 ||
+                                 name.compare(u"Book", Qt::CaseInsensitive) == 0)) {
+            if (size > file.size() * 2)
+                throwCorrupt(path, QStringLiteral("workbook stream size"));
+            if (size >= qint64(r.u32(0x38)))
+                return readChain(start, size);
+            // A small stream lives in the mini stream.
+            const QByteArray mini = readChain(rootStart, rootSize);
+            QList<quint32> miniFat;
+            quint32 miniFatStart = r.u32(0x3C);
+            if (miniFatStart != kEndOfChain && miniFatStart != kFreeSector) {
+                const QByteArray mf = readChain(miniFatStart, qint64(r.u32(0x40)) * sectorSize);
+                const Reader m(mf, path);
+                for (qint64 i = 0; i + 4 <= mf.size(); i += 4)
+                    miniFat.append(m.u32(i));
+            }
+            QByteArray out;
+            for (quint32 id : chain(start, miniFat)) {
+                if ((qint64(id) + 1) * 64 > mini.size())
+                    throwCorrupt(path, QStringLiteral("compound file mini stream"));
+                out.append(mini.constData() + qint64(id) * 64, 64);
+            }
+            if (out.size() < size)
+                throwCorrupt(path, QStringLiteral("compound file mini stream"));
+            out.truncate(qsizetype(size));
+            return out;
+        }
+    }
+    throwCorrupt(path, QStringLiteral("no workbook stream"));
+}
+
+QString errorCode(int code) {
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    default: return QStringLiteral("#N/A");
+    }
+}
+
+// A BIFF8 XLUnicodeString (16-bit length) or a BIFF5 byte string at `at`.
+QString biffString(const Reader& r, qint64 at, qint64 end, bool biff8) {
+    const int length = r.u16(at);
+    if (!biff8) {
+        r.need(at + 2, std::min<qint64>(length, end - at - 2));
+        return QString::fromLatin1(r.data().constData() + at + 2, qsizetype(std::min<qint64>(length, end - at - 2)));
+    }
+    const int flags = r.u8(at + 2);
+    qint64 p = at + 3;
+    if (flags & 0x08)
+        p += 2; // rich text run count
+    if (flags & 0x04)
+        p += 4; // extended data size
+    QString s;
+    for (int i = 0; i < length && p < end; ++i) {
+        if (flags & 0x01) {
+            s += QChar(r.u16(p));
+            p += 2;
+        } else {
+            s += QChar(r.u8(p));
+            p += 1;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+XlsExtras readXlsRecords(const QByteArray& file, const QString& path, const Limits& limits) {
+    const QByteArray stream = workbookStream(file, path);
+    const Reader r(stream, path);
+    XlsExtras extras;
+    // Globals: the sheets' offsets and which cell styles show dates.
+    QList<quint32> sheetOffsets;
+    QHash<int, QString> formats;
+    QList<int> xfFormats;
+    bool biff8 = true;
+    qint64 at = 0;
+    for (int guard = 0; at + 4 <= r.size(); ++guard) {
+        const quint16 type = r.u16(at);
+        const quint16 len = r.u16(at + 2);
+        const qint64 body = at + 4;
+        r.need(body, len);
+        if (type == 0x0809 && guard == 0) {
+            biff8 = r.u16(body) == 0x0600;
+        } else if (type == 0x0085) {
+            if (r.u8(body + 5) == 0) // a worksheet
+                sheetOffsets.append(r.u32(body));
+        } else if (type == 0x041E && len >= 2) {
+            formats.insert(r.u16(body), biff8 ? biffString(r, body + 2, body + len, true)
+                                              : QString::fromLatin1(stream.constData() + body + 3,
+                                                                    std::max(0, std::min<int>(r.u8(body + 2), len - 3))));
+        } else if (type == 0x00E0 && len >= 4) {
+            xfFormats.append(r.u16(body + 2));
+        } else if (type == 0x000A) {
+            break;
+        }
+        at = body + len;
+    }
+    auto isDateXf = [&](int xf) {
+        if (xf < 0 || xf >= xfFormats.size())
+            return false;
+        return isDateFormat(xfFormats[xf], formats.value(xfFormats[xf]));
+    };
+
+    qint64 cells = 0;
+    for (int sheet = 0; sheet < sheetOffsets.size(); ++sheet) {
+        extras.merged.append(QList<CellRange>());
+        qint64 p = sheetOffsets[sheet];
+        int depth = 0;
+        Cell pendingString; // a formula waiting for its STRING record
+        int pendingRow = -1;
+        int pendingColumn = -1;
+        while (p + 4 <= r.size()) {
+            const quint16 type = r.u16(p);
+            const quint16 len = r.u16(p + 2);
+            const qint64 body = p + 4;
+            r.need(body, len);
+            p = body + len;
+            if (type == 0x0809) {
+                ++depth;
+            } else if (type == 0x000A) {
+                if (--depth <= 0)
+                    break;
+            } else if (depth == 1 && type == 0x0006 && len >= 20) {
+                const int row = r.u16(body);
+                const int column = r.u16(body + 2);
+                const int xf = r.u16(body + 4);
+                Cell cell;
+                if (r.u16(body + 12) == 0xFFFF) {
+                    const int kind = r.u8(body + 6);
+                    if (kind == 0) {
+                        pendingRow = row;
+                        pendingColumn = column;
+                        continue;
+                    }
+                    if (kind == 1)
+                        cell = Cell::makeBoolean(r.u8(body + 8) != 0);
+                    else if (kind == 2)
+                        cell = Cell::makeError(errorCode(r.u8(body + 8)));
+                    else
+                        cell = Cell::makeText(QString());
+                } else {
+                    const double v = r.f64(body + 6);
+                    cell = isDateXf(xf) ? Cell::makeDateSerial(v >= 1 && v < 60 ? v + 1 : v) : Cell::makeNumber(v);
+                }
+                cell.setFormula(true);
+                if (++cells > limits.maxCells)
+                    throwCorrupt(path, QStringLiteral("too many cells"));
+                extras.cells.append({sheet, row + 1, column, cell});
+            } else if (depth == 1 && type == 0x0207 && pendingRow >= 0) {
+                Cell cell = Cell::makeText(biffString(r, body, body + len, biff8));
+                cell.setFormula(true);
+                extras.cells.append({sheet, pendingRow + 1, pendingColumn, cell});
+                pendingRow = -1;
+            } else if (depth == 1 && type == 0x0205 && len >= 8) {
+                const int row = r.u16(body);
+                const int column = r.u16(body + 2);
+                const bool isError = r.u8(body + 7) != 0;
+                const Cell cell = isError ? Cell::makeError(errorCode(r.u8(body + 6)))
+                                          : Cell::makeBoolean(r.u8(body + 6) != 0);
+                extras.cells.append({sheet, row + 1, column, cell});
+            } else if (depth == 1 && type == 0x00E5 && len >= 2) {
+                const int count = r.u16(body);
+                for (int i = 0; i < count && body + 2 + 8 * (i + 1) <= body + len; ++i) {
+                    const qint64 m = body + 2 + 8 * i;
+                    CellRange range;
+                    range.firstRow = r.u16(m) + 1;
+                    range.lastRow = r.u16(m + 2) + 1;
+                    range.firstColumn = r.u16(m + 4);
+                    range.lastColumn = r.u16(m + 6);
+                    extras.merged.last().append(range);
+                }
+            }
+        }
+    }
+    return extras;
+}
+
+} // namespace workbook
