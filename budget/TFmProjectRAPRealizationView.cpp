@@ -2,6 +2,7 @@
 
 #include "RealizationChartPanel.h"
 #include "TDMRAP.h"
+#include "TFMRAPToExcel.h"
 #include "TFmProjectRAPRealizationList.h"
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
@@ -274,7 +275,16 @@ void TFmProjectRAPRealizationView::ToolButton7Click() {
 }
 
 void TFmProjectRAPRealizationView::ToolButton5Click() {
-    // The workbook export arrives with the workbook layer.
+    if (m_exportOpen)
+        return;
+    m_exportOpen = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{m_exportOpen};
+    const db::Dataset& sum = m_dm->adodsProjectRAPSum;
+    TFMRAPToExcel dialog(sum.isOpen() ? sum.asString(u"ProjectCode") : QString(), this);
+    dialog.exec();
 }
 
 void TFmProjectRAPRealizationView::saveChart() {
