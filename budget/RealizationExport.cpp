@@ -87,18 +87,27 @@ template <size_t N> QStringList headingsOf(const Column (&cols)[N]) {
     return h;
 }
 
+// The dataset's field index of each column (-1 for the running number or a missing field).
+template <size_t N> QVector<int> fieldsOf(const db::Dataset& ds, const Column (&cols)[N]) {
+    QVector<int> idx;
+    idx.reserve(int(N));
+    for (const Column& c : cols)
+        idx << (c.field ? ds.fieldIndex(QString::fromLatin1(c.field)) : -1);
+    return idx;
+}
+
 // One dataset row as sheet values; numbers leave the exact world here, as the sheet
 // stores them as floating point.
 template <size_t N>
-QList<Value> rowValues(const db::Dataset& ds, int row, int number, const Column (&cols)[N]) {
-    QList<Value> values;
-    values.reserve(int(N));
-    for (const Column& c : cols) {
+void appendValues(QList<Value>& values, const db::Dataset& ds, const QVector<int>& fields, int row,
+                  int number, const Column (&cols)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+        const Column& c = cols[i];
         if (!c.field) {
             values << Value(QString::number(number));
             continue;
         }
-        const QVariant v = ds.value(row, QString::fromLatin1(c.field));
+        const QVariant v = fields[int(i)] >= 0 ? ds.value(row, fields[int(i)]) : QVariant();
         if (v.isNull()) {
             values << Value();
             continue;
@@ -120,14 +129,41 @@ QList<Value> rowValues(const db::Dataset& ds, int row, int number, const Column 
             break;
         }
     }
-    return values;
 }
 
-QList<Value> rapRow(const db::Dataset& ds, int row, int number) {
-    QList<Value> v = rowValues(ds, row, number, kRap);
-    v += rowValues(ds, row, number, kCommitted);
-    return v;
-}
+// Rows of the sheet "RAP" (the register's columns, then the commitments).
+class RapRows {
+public:
+    explicit RapRows(const db::Dataset& ds)
+        : m_ds(ds), m_rap(fieldsOf(ds, kRap)), m_committed(fieldsOf(ds, kCommitted)) {}
+    QList<Value> operator()(int row) const {
+        QList<Value> v;
+        v.reserve(int(std::size(kRap) + std::size(kCommitted)));
+        appendValues(v, m_ds, m_rap, row, row + 1, kRap);
+        appendValues(v, m_ds, m_committed, row, row + 1, kCommitted);
+        return v;
+    }
+
+private:
+    const db::Dataset& m_ds;
+    QVector<int> m_rap, m_committed;
+};
+
+// Rows of the sheet "Detail".
+class DetailRows {
+public:
+    explicit DetailRows(const db::Dataset& ds) : m_ds(ds), m_fields(fieldsOf(ds, kDetail)) {}
+    QList<Value> operator()(int row) const {
+        QList<Value> v;
+        v.reserve(int(std::size(kDetail)));
+        appendValues(v, m_ds, m_fields, row, row + 1, kDetail);
+        return v;
+    }
+
+private:
+    const db::Dataset& m_ds;
+    QVector<int> m_fields;
+};
 
 class Counter {
 public:
@@ -217,13 +253,15 @@ RealizationExport::Result RealizationExport::appendTo(const QString& path, const
     }
     Counter counter(m_lines.rowCount() + m_transactions.rowCount(), progress, path);
     Result r;
+    const RapRows rapRow(m_lines);
+    const DetailRows detailRow(m_transactions);
     for (int row = 0; row < m_lines.rowCount(); ++row) {
-        out.appendRow(rapName, rapRow(m_lines, row, row + 1));
+        out.appendRow(rapName, rapRow(row));
         counter.step();
     }
     r.linesWritten = m_lines.rowCount();
     for (int row = 0; row < m_transactions.rowCount(); ++row) {
-        out.appendRow(detailName, rowValues(m_transactions, row, row + 1, kDetail));
+        out.appendRow(detailName, detailRow(row));
         counter.step();
     }
     r.transactionsWritten = m_transactions.rowCount();
@@ -242,6 +280,8 @@ RealizationExport::Result RealizationExport::convertXls(const QString& path,
     workbook::XlsxWriter out(target);
     Counter counter(m_lines.rowCount() + m_transactions.rowCount(), progress, path);
     Result r;
+    const RapRows rapRow(m_lines);
+    const DetailRows detailRow(m_transactions);
     for (const QString& name : book.sheetNames()) {
         const workbook::Sheet& sheet = book.sheet(name);
         out.addSheet(sheet.name());
@@ -272,13 +312,13 @@ RealizationExport::Result RealizationExport::convertXls(const QString& path,
         int next = sheet.lastRow() + 1;
         if (isRap) {
             for (int row = 0; row < m_lines.rowCount(); ++row, ++next) {
-                out.writeRow(next, rapRow(m_lines, row, row + 1));
+                out.writeRow(next, rapRow(row));
                 counter.step();
             }
             r.linesWritten = m_lines.rowCount();
         } else if (isDetail) {
             for (int row = 0; row < m_transactions.rowCount(); ++row, ++next) {
-                out.writeRow(next, rowValues(m_transactions, row, row + 1, kDetail));
+                out.writeRow(next, detailRow(row));
                 counter.step();
             }
             r.transactionsWritten = m_transactions.rowCount();
@@ -360,11 +400,9 @@ RealizationExport::Result RealizationExport::writeNew(const QString& path, const
         detailCols << &c;
 
     Result r;
-    sheet(QStringLiteral("RAP"), rapCols, m_lines,
-          [&](int row) { return rapRow(m_lines, row, row + 1); });
+    sheet(QStringLiteral("RAP"), rapCols, m_lines, RapRows(m_lines));
     r.linesWritten = m_lines.rowCount();
-    sheet(QStringLiteral("Detail"), detailCols, m_transactions,
-          [&](int row) { return rowValues(m_transactions, row, row + 1, kDetail); });
+    sheet(QStringLiteral("Detail"), detailCols, m_transactions, DetailRows(m_transactions));
     r.transactionsWritten = m_transactions.rowCount();
     out.close();
     say(log, "Export Data RAP Succeed.");

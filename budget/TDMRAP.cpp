@@ -9,6 +9,8 @@ const char* const kViewSql =
 const char* const kListSql =
     "SELECT * FROM procProjectRAPRealizationList(CAST(:ProjectID AS integer), "
     "CAST(:CoaID AS integer), CAST(:RAP2ID AS integer))";
+const char* const kMonthlySql =
+    "SELECT * FROM procProjectRAPRealizationMonthly(CAST(:ProjectID AS integer))";
 const char* const kDetailSql =
     "SELECT * FROM procProjectRAPRealizationDetailView(CAST(:ProjectID AS integer))";
 
@@ -70,6 +72,7 @@ TDMRAP::TDMRAP(db::Connection* connection, QObject* parent)
         {&adospProjectRAPRealizationView, kViewSql},
         {&adospProjectRAPRealizationList, kListSql},
         {&adospProjectRAPRealizationDetailView, kDetailSql},
+        {&adospProjectRAPRealizationMonthly, kMonthlySql},
         {&adodsProjectRAPSum, kSumSql},
     };
     for (const auto& [ds, sql] : all) {
@@ -81,6 +84,8 @@ TDMRAP::TDMRAP(db::Connection* connection, QObject* parent)
     adospProjectRAPRealizationDetailView.setObjectName(
         QStringLiteral("adospProjectRAPRealizationDetailView"));
     adodsProjectRAPSum.setObjectName(QStringLiteral("adodsProjectRAPSum"));
+    adospProjectRAPRealizationMonthly.setObjectName(
+        QStringLiteral("adospProjectRAPRealizationMonthly"));
 }
 
 TDMRAP::~TDMRAP() {
@@ -89,22 +94,30 @@ TDMRAP::~TDMRAP() {
 }
 
 void TDMRAP::openRealization(int projectID) {
+    m_projectID = projectID;
     const db::ParamList p = {{QStringLiteral("ProjectID"), projectID}};
     reopenWith(adospProjectRAPRealizationView, p);
-    reopenWith(adospProjectRAPRealizationDetailView, p);
+    reopenWith(adospProjectRAPRealizationMonthly, p);
     reopenWith(adodsProjectRAPSum, p);
+    adospProjectRAPRealizationDetailView.close();
 }
 
 void TDMRAP::reloadRealization(int projectID) {
+    m_projectID = projectID;
     const db::ParamList p = {{QStringLiteral("ProjectID"), projectID}};
-    for (db::Dataset* ds : {&adospProjectRAPRealizationView, &adospProjectRAPRealizationDetailView,
-                            &adodsProjectRAPSum})
+    for (db::Dataset* ds : {&adospProjectRAPRealizationView, &adospProjectRAPRealizationMonthly,
+                            &adospProjectRAPRealizationDetailView, &adodsProjectRAPSum})
         if (ds->isOpen())
             reopenWith(*ds, p);
 }
 
+void TDMRAP::openProjectTransactions() {
+    reopenWith(adospProjectRAPRealizationDetailView, {{QStringLiteral("ProjectID"), m_projectID}});
+}
+
 void TDMRAP::closeRealization() {
     adospProjectRAPRealizationView.close();
+    adospProjectRAPRealizationMonthly.close();
     adospProjectRAPRealizationDetailView.close();
     adodsProjectRAPSum.close();
 }
@@ -150,11 +163,11 @@ QVector<RealizationLine> TDMRAP::realizationLines() const {
 
 QVector<RealizationTransaction> TDMRAP::realizationTransactions() const {
     QVector<RealizationTransaction> list;
-    const db::Dataset& ds = adospProjectRAPRealizationDetailView;
+    const db::Dataset& ds = adospProjectRAPRealizationMonthly;
     if (!ds.isOpen())
         return list;
     const int id = ds.requireField(u"RAP2ID");
-    const int date = ds.requireField(u"ReceiptDate");
+    const int date = ds.requireField(u"MonthStart");
     const int amount = ds.requireField(u"TransactionTotalAmount");
     list.reserve(ds.rowCount());
     for (int r = 0; r < ds.rowCount(); ++r)

@@ -37,15 +37,20 @@ public:
     db::Dataset adospProjectRAPRealizationView;
     // The transactions behind one budget line.
     db::Dataset adospProjectRAPRealizationList;
-    // Every transaction of the project (the workbook export's second sheet).
+    // Every transaction of the project (the workbook export's second sheet); opened
+    // by the export, not by the register.
     db::Dataset adospProjectRAPRealizationDetailView;
+    // What was realized per budget line and month (the chart's timeline).
+    db::Dataset adospProjectRAPRealizationMonthly;
     // The project's contract and budget totals, one row.
     db::Dataset adodsProjectRAPSum;
 
-    // Re-runs the lines, the project's transactions and the totals for projectID.
+    // Re-runs the lines, their months and the totals for projectID.
     void openRealization(int projectID);
-    // Re-runs whichever of the three is open, for projectID.
+    // Re-runs whichever of them (and of the project's transactions) is open, for projectID.
     void reloadRealization(int projectID);
+    // Re-runs every transaction of the project the lines were opened for.
+    void openProjectTransactions();
     void closeRealization();
     void openLineTransactions(int projectID, int coaID, int rap2ID);
     void closeLineTransactions();
@@ -62,6 +67,7 @@ public:
 
 private:
     db::Connection* m_connection;
+    int m_projectID = 0;
     static TDMRAP* s_instance;
 };
 

@@ -153,6 +153,7 @@ bool TFMRAPToExcel::DoSaveOK() {
         return false;
     const bool append = rbAppend->isChecked();
     const QString file = (append ? txtFileName->text() : txtNewFileName->text()).trimmed();
+    m_dm->openProjectTransactions();
     RealizationExport exporter(m_dm->adospProjectRAPRealizationView,
                                m_dm->adospProjectRAPRealizationDetailView);
     m_cancel = false;

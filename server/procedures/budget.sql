@@ -292,3 +292,23 @@ AS $$
 $$;
 COMMENT ON FUNCTION procProjectRAPRealizationDetailView(integer) IS
     'Every realizing transaction line of ProjectID (FunProjectRAPTransactionRows with no line filter), in budget order.';
+
+CREATE OR REPLACE FUNCTION procProjectRAPRealizationMonthly(ProjectID integer)
+RETURNS TABLE (RAP2ID integer, MonthStart timestamp, TransactionTotalAmount numeric(32, 5))
+LANGUAGE sql
+STABLE
+SECURITY DEFINER
+SET search_path = public
+SET work_mem = '64MB'
+SET jit = off
+AS $$
+    SELECT t.RAP2ID,
+           date_trunc('month', t.ReceiptDate),
+           CAST(sum(t.TransactionTotalAmount) AS numeric(32, 5))
+    FROM FunProjectRAPTransactions(procProjectRAPRealizationMonthly.ProjectID) t
+    WHERE t.ReceiptDate IS NOT NULL
+    GROUP BY t.RAP2ID, date_trunc('month', t.ReceiptDate)
+    ORDER BY 2, 1;
+$$;
+COMMENT ON FUNCTION procProjectRAPRealizationMonthly(integer) IS
+    'What FunProjectRAPTransactions realized per budget line and calendar month (MonthStart = the first day of the month) for ProjectID; transactions without a date are left out. Ordered by month, then line.';

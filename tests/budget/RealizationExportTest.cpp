@@ -54,6 +54,7 @@ protected:
                 "1000.10)",
                 {{"p", project}, {"r", rap2}, {"d", longText}});
         dm.openRealization(project);
+        dm.openProjectTransactions();
         ASSERT_GT(dm.adospProjectRAPRealizationView.rowCount(), 0);
         ASSERT_GT(dm.adospProjectRAPRealizationDetailView.rowCount(), 0);
     }

@@ -211,6 +211,28 @@ TEST_F(BudgetRealizationTest, TransactionListsOfOneLineAndOfTheProject) {
         << seen.join('\n').toStdString();
 }
 
+TEST_F(BudgetRealizationTest, MonthlyRealizationPerLine) {
+    voucher("PC-1", 0, itemVolume, "1", "1000"); // 2025-03-10
+    voucher("PC-2", 2, itemVolume, "2", "1000");
+    voucher("PC-3", 3, itemVolume, "5", "1000"); // cancelled
+    db.exec("UPDATE mstProjectPC SET ReceiptDate = '2025-04-30 23:00' WHERE ReceiptCode = 'PC-2'");
+    workOrder("SPK-A", {{itemNoFlag, "4"}}, 2);
+    payment("SPK-A", 1, 2, {{1, "1.5"}}); // receipt KW-1 paid 2025-03-15
+
+    db::Dataset ds(&db.sa(), "SELECT * FROM procProjectRAPRealizationMonthly(:p)");
+    ds.setParam("p", project);
+    ds.open();
+    QStringList rows;
+    for (ds.first(); !ds.atEnd(); ds.next())
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(ds.asInt(u"RAP2ID") == itemVolume ? "vol" : "noflag",
+                         ds.fieldValue(u"MonthStart").toDateTime().toString("yyyy-MM-dd"),
+                         num(ds.asString(u"TransactionTotalAmount")).toString(2));
+    EXPECT_EQ(rows, QStringList({"vol 2025-03-01 1000.00", "noflag 2025-03-01 1500.00",
+                                 "vol 2025-04-01 2000.00"}))
+        << rows.join('\n').toStdString();
+}
+
 TEST_F(BudgetRealizationTest, ProjectColumnsRepeatOnEveryRow) {
     db::Dataset ds(&db.sa(), "SELECT DISTINCT ProjectCode, ProjectName, City FROM "
                              "procProjectRAPRealizationView(:p)");
