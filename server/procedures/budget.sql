@@ -159,7 +159,7 @@ BEGIN
                     ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
                     LIMIT 1) AS ProjectDirector
             FROM mstProject p
-            LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
+            LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectClientCompanyID
             WHERE p.ProjectID = procProjectRAPRealizationView.ProjectID
         ),
         lines AS (
