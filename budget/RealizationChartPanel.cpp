@@ -19,9 +19,14 @@ namespace budget {
 
 namespace {
 
-// Charts draw in millions of rupiah; the figures themselves stay exact elsewhere.
-double millions(const db::Decimal& d) {
-    return d.toDouble() / 1e6;
+// Charts draw in millions or billions of rupiah; the figures stay exact elsewhere.
+struct Unit {
+    double divisor;
+    const char* name;
+};
+
+Unit unitFor(const db::Decimal& largest) {
+    return largest.toDouble() >= 1e11 ? Unit{1e9, "miliar Rp"} : Unit{1e6, "juta Rp"};
 }
 
 QChartView* chartView(const char* name, QWidget* parent) {
@@ -63,7 +68,13 @@ void RealizationChartPanel::setSummary(const RealizationSummary& summary) {
 
 void RealizationChartPanel::rebuildCategories() {
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("RAP, Komitmen dan Realisasi per Kategori (juta Rp)"));
+    db::Decimal largest;
+    for (const CategoryFigures& c : m_summary.categories())
+        largest = std::max({largest, c.budget, c.committed, c.realized});
+    const Unit unit = unitFor(largest);
+    auto scaled = [&](const db::Decimal& d) { return d.toDouble() / unit.divisor; };
+    chart->setTitle(QStringLiteral("RAP, Komitmen dan Realisasi per Kategori (%1)")
+                        .arg(QString::fromLatin1(unit.name)));
     auto* budgetSet = new QBarSet(QStringLiteral("RAP"));
     auto* committedSet = new QBarSet(QStringLiteral("Komitmen"));
     auto* realizedSet = new QBarSet(QStringLiteral("Realisasi"));
@@ -71,10 +82,10 @@ void RealizationChartPanel::rebuildCategories() {
     double top = 0;
     for (const CategoryFigures& c : m_summary.categories()) {
         names << (c.category.isEmpty() ? QStringLiteral("(tanpa kategori)") : c.category);
-        *budgetSet << millions(c.budget);
-        *committedSet << millions(c.committed);
-        *realizedSet << millions(c.realized);
-        top = std::max({top, millions(c.budget), millions(c.committed), millions(c.realized)});
+        *budgetSet << scaled(c.budget);
+        *committedSet << scaled(c.committed);
+        *realizedSet << scaled(c.realized);
+        top = std::max({top, scaled(c.budget), scaled(c.committed), scaled(c.realized)});
     }
     auto* series = new QBarSeries;
     series->append(budgetSet);
@@ -98,19 +109,22 @@ void RealizationChartPanel::rebuildCategories() {
 
 void RealizationChartPanel::rebuildTimeline() {
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Realisasi Kumulatif terhadap Total RAP (juta Rp)"));
+    const Unit unit = unitFor(std::max(m_summary.budgetTotal(), m_summary.realizedTotal()));
+    auto scaled = [&](const db::Decimal& d) { return d.toDouble() / unit.divisor; };
+    chart->setTitle(QStringLiteral("Realisasi Kumulatif terhadap Total RAP (%1)")
+                        .arg(QString::fromLatin1(unit.name)));
     auto* realized = new QLineSeries;
     realized->setName(QStringLiteral("Realisasi kumulatif"));
     auto* budgetLine = new QLineSeries;
     budgetLine->setName(QStringLiteral("Total RAP"));
     const auto& months = m_summary.months();
-    const double budgetTotal = millions(m_summary.budgetTotal());
+    const double budgetTotal = scaled(m_summary.budgetTotal());
     double top = budgetTotal;
     QDateTime first, last;
     for (const MonthFigure& m : months) {
         const QDateTime t = m.month.startOfDay();
-        realized->append(double(t.toMSecsSinceEpoch()), millions(m.cumulative));
-        top = std::max(top, millions(m.cumulative));
+        realized->append(double(t.toMSecsSinceEpoch()), scaled(m.cumulative));
+        top = std::max(top, scaled(m.cumulative));
         if (!first.isValid())
             first = t;
         last = t;

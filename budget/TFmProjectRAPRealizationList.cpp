@@ -11,8 +11,7 @@ namespace budget {
 
 TFmProjectRAPRealizationList::TFmProjectRAPRealizationList(int projectID, int coaID, int rap2ID,
                                                            QWidget* parent)
-    : TFmTemplateDialog(QStringLiteral(" [ RAP Realization List ]"), parent),
-      m_dm(TDMRAP::instance()) {
+    : TFmTemplateDialog(QStringLiteral("RAP Realization List"), parent), m_dm(TDMRAP::instance()) {
     setObjectName(QStringLiteral("FmProjectRAPRealizationList"));
     setWindowTitle(QStringLiteral("FmProjectRAPRealizationList"));
     btnOK->setText(QStringLiteral("     Simpan     "));

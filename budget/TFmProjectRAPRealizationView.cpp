@@ -57,8 +57,7 @@ int currentProject() {
 } // namespace
 
 TFmProjectRAPRealizationView::TFmProjectRAPRealizationView(QWidget* parent)
-    : TFmTemplateModule(QStringLiteral("[ RAP vs Realization ]"), parent),
-      m_dm(TDMRAP::instance()) {
+    : TFmTemplateModule(QStringLiteral("RAP vs Realization"), parent), m_dm(TDMRAP::instance()) {
     setObjectName(QStringLiteral("FmProjectRAPRealizationView"));
 
     TBtnCompanyRefresh = toolButton("TBtnCompanyRefresh", QStringLiteral("Refresh"), pClient);
@@ -97,7 +96,7 @@ TFmProjectRAPRealizationView::TFmProjectRAPRealizationView(QWidget* parent)
     m_splitter->addWidget(cxGrid1);
     m_splitter->addWidget(pnlChart);
     m_splitter->setStretchFactor(0, 3);
-    m_splitter->setStretchFactor(1, 2);
+    m_splitter->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(pClient);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -151,7 +150,7 @@ void TFmProjectRAPRealizationView::buildGrid() {
          {{"Category", "Kategori", nullptr, Merged},
           {"CategorySub", "Sub Kategori", nullptr, Merged},
           {"CoaFullName", "Pekerjaan", nullptr, Merged},
-          {"RAPIndex", "RAPIndex", nullptr, Merged},
+          {"RAPIndex", "Index", nullptr, Merged},
           {"CoaCode", "Kode Pekerjaan", nullptr, Hidden},
           {"CoaName", "Uraian Pekerjaan", nullptr, Hidden}}},
         {"Elemen",
@@ -161,7 +160,7 @@ void TFmProjectRAPRealizationView::buildGrid() {
           {"ElementTypeName", "Tipe", nullptr, Merged}}},
         {"RAP",
          true,
-         {{"RAP2Index", "RAP2Index", nullptr, 0},
+         {{"RAP2Index", "Index #2", nullptr, 0},
           {"RAP2Desc", "Uraian #2", nullptr, 0},
           {"RAPLocation", "Lokasi", nullptr, 0},
           {"MeasurementCode", "Satuan", nullptr, 0},
