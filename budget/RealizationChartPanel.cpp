@@ -142,6 +142,9 @@ void RealizationChartPanel::rebuildTimeline() {
     auto* axisX = new QDateTimeAxis;
     axisX->setFormat(QStringLiteral("MMM yyyy"));
     axisX->setRange(first, last);
+    // One tick a month at most, so no month is labelled twice.
+    const int monthsShown = int(first.date().daysTo(last.date()) / 28) + 1;
+    axisX->setTickCount(std::clamp(monthsShown, 2, 7));
     chart->addAxis(axisX, Qt::AlignBottom);
     auto* axisY = new QValueAxis;
     axisY->setRange(0, top > 0 ? top * 1.1 : 1);
