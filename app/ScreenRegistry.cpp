@@ -1,5 +1,7 @@
 #include "ScreenRegistry.h"
 
+#include <QObject>
+
 void ScreenRegistry::addScreen(const QString& className, Factory create, Placement placement) {
     for (Screen& s : m_screens) {
         if (s.className == className) {
@@ -38,4 +40,26 @@ void ScreenRegistry::addScreenshot(const QString& name, Factory create) {
         }
     }
     m_shots.append(Shot{name, std::move(create)});
+}
+
+void ScreenRegistry::addDataModule(DataModuleFactory create) {
+    m_dataModules.append(std::move(create));
+}
+
+std::vector<std::unique_ptr<QObject>>
+ScreenRegistry::createDataModules(db::Connection* connection) const {
+    std::vector<std::unique_ptr<QObject>> modules;
+    for (const DataModuleFactory& create : m_dataModules)
+        modules.push_back(create(connection));
+    return modules;
+}
+
+void ScreenRegistry::addCommand(const Command& command) {
+    for (Command& c : m_commands) {
+        if (c.action == command.action) {
+            c = command;
+            return;
+        }
+    }
+    m_commands.append(command);
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIODevice>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -58,9 +59,11 @@ bool ScreenshotRunner::parse(const QStringList& arguments, Options& options, QSt
             target = &options.folder;
         else if (arg == QLatin1String("--user"))
             target = &options.user;
-        else if (arg == QLatin1String("--password"))
-            target = &options.password;
-        else {
+        else if (arg == QLatin1String("--password")) {
+            error = QStringLiteral("The password is not taken on the command line: set "
+                                   "SKM_PASSWORD or give it on standard input.");
+            return false;
+        } else {
             error = QStringLiteral("Unknown argument: %1").arg(arg);
             return false;
         }
@@ -71,11 +74,22 @@ bool ScreenshotRunner::parse(const QStringList& arguments, Options& options, QSt
         *target = arguments.at(++i);
     }
     if (options.folder.isEmpty() || options.user.isEmpty()) {
-        error = QStringLiteral(
-            "Usage: kalveo --screenshots <folder> --user <code> --password <password>");
+        error = QStringLiteral("Usage: kalveo --screenshots <folder> --user <code> "
+                               "(password in SKM_PASSWORD or on standard input)");
         return false;
     }
     return true;
+}
+
+QString ScreenshotRunner::readPassword(QIODevice* input) {
+    if (qEnvironmentVariableIsSet("SKM_PASSWORD"))
+        return qEnvironmentVariable("SKM_PASSWORD");
+    if (!input || !input->isReadable())
+        return QString();
+    QString line = QString::fromLocal8Bit(input->readLine());
+    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
+        line.chop(1);
+    return line;
 }
 
 ScreenshotRunner::ScreenshotRunner(TFmMain& mainWindow, const ScreenRegistry& registry,
@@ -155,7 +169,7 @@ int ScreenshotRunner::run() {
     shootDialog(QStringLiteral("TFmPasswordChange"), new TFmPasswordChange(&m_main));
 
     for (const QString& screenClass : m_registry.screenNames()) {
-        if (const TFmMain::ModuleCommand* command = TFmMain::moduleCommandFor(screenClass))
+        if (const TFmMain::ModuleCommand* command = m_main.commandFor(screenClass))
             TFmMain::applyModuleContext(*command);
         QPointer<QWidget> widget;
         ui::guarded([&] { widget = m_main.ActivateMDIClass(screenClass); });

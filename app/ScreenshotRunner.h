@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QWidget;
 class ScreenRegistry;
 class TFmMain;
@@ -12,7 +13,11 @@ class TFmMain;
 // each into a folder. Message boxes are written to standard error and answered
 // negatively so that nothing waits for a person.
 //
-//   kalveo --screenshots <folder> --user <code> --password <password>
+//   SKM_PASSWORD=... kalveo --screenshots <folder> --user <code>
+//   kalveo --screenshots <folder> --user <code> < password-file
+//
+// The password never appears on the command line (where every user of the
+// machine could read it in the process list).
 class ScreenshotRunner {
 public:
     struct Options {
@@ -24,6 +29,8 @@ public:
     // True when the arguments ask for screenshots; fills options or the error text.
     static bool requested(const QStringList& arguments);
     static bool parse(const QStringList& arguments, Options& options, QString& error);
+    // The password: SKM_PASSWORD when set, else the first line of `input`.
+    static QString readPassword(QIODevice* input);
     // Message boxes go to standard error and are answered negatively from now on.
     static void installConsoleMessages();
 

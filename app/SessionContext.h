@@ -4,36 +4,11 @@
 #include <QString>
 #include <cstdint>
 
-// The company of the row last focused in the company list (the picker's result).
-struct TPickedCompany {
-    int CompanyID = 0;
-    int CompanyTypeID = 0;
-    int CoreBusinessID = 0;
-    QString CompanyName;
-    QString CompanyTypeName;
-    QString CoreBusinessName;
-    QString CompanyNPWP;
-    QString CompanyDesc;
-    QString CompanyFixedPhone;
-    QString CompanyFax;
-    QString CompanyWebsite;
-    QString CompanyEmail;
-    QString CompanyAddress1;
-    QString CompanyAddress2;
-    QString CompanyCity;
-    QString CompanyProvince;
-    QString CompanyCountry;
-    QString CompanyZipcode;
-    QString CompanyBankName;
-    QString CompanyBankAccountNo;
-    QString CompanyBankAccountName;
-    QString ContactName;
-    QString ContactPhoneMobile;
-};
-
-// Process-wide session state: plain fields, written by start-up, log-in, the main
-// menu and the screens that hand values to their dialogs. Texts start empty,
-// flags and integers at 0.
+// Process-wide session state: the facts of the session only (connection,
+// workstation, user, module context, project scope, template flags), written by
+// start-up, log-in and the main menu. Screens hand each other values through
+// constructors and return values, never through this. Texts start empty, flags
+// and integers at 0.
 struct TSessionContext {
     // start-up and connection
     QString ServerName;
@@ -64,15 +39,6 @@ struct TSessionContext {
     QString DialogCaption;
     std::uint8_t ShowSaveMessage = 0;
     std::uint8_t CloseAfterSave = 0;
-
-    // values handed between screens
-    TPickedCompany PickedCompany;
-    std::uint8_t PickConfirmed = 0;
-    QString CompanyEntryMode;
-    int SelectedCompanyID = 0;
-    QString EntryMode;
-    int EmployeeID = 0;
-    QString SPKEntryMode;
 
     void reset() { *this = TSessionContext(); }
 };

@@ -52,7 +52,11 @@ const QList<TFmMain::ModuleCommand>& TFmMain::moduleCommands() {
     return commands;
 }
 
-const TFmMain::ModuleCommand* TFmMain::moduleCommandFor(const QString& screenClass) {
+const TFmMain::ModuleCommand* TFmMain::commandFor(const QString& screenClass) const {
+    for (const ModuleCommand& c : m_registry.commands()) {
+        if (c.screenClass == screenClass)
+            return &c;
+    }
     for (const ModuleCommand& c : moduleCommands()) {
         if (c.screenClass == screenClass)
             return &c;
@@ -133,14 +137,44 @@ void TFmMain::buildMenus() {
     addCommand(master, QStringLiteral("Company"), QStringLiteral("dxBarButton2"));
     addCommand(master, QStringLiteral("Employee"), QStringLiteral("dxBarButton3"));
 
-    // Module commands: a command whose screen is not built into this program stays disabled.
+    // Module commands: a command whose screen is not built into this program stays
+    // disabled; a module's own command replaces the system's of the same action.
     for (const ModuleCommand& command : moduleCommands()) {
-        auto* action = bar->findChild<QAction*>(command.action);
-        if (!action)
-            continue;
-        action->setEnabled(m_registry.hasScreen(command.screenClass));
-        connect(action, &QAction::triggered, this, [this, command] { RunModuleCommand(command); });
+        bool replaced = false;
+        for (const ModuleCommand& own : m_registry.commands())
+            replaced = replaced || own.action == command.action;
+        if (!replaced)
+            bindCommand(command);
     }
+    for (const ModuleCommand& command : m_registry.commands())
+        bindCommand(command);
+}
+
+QMenu* TFmMain::menuAt(const QStringList& path) {
+    QMenu* menu = nullptr;
+    for (const QString& title : path) {
+        const QList<QAction*> actions = menu ? menu->actions() : menuBar()->actions();
+        QMenu* next = nullptr;
+        for (QAction* a : actions)
+            if (a->menu() && a->text() == title)
+                next = a->menu();
+        if (!next)
+            next = menu ? menu->addMenu(title) : menuBar()->addMenu(title);
+        menu = next;
+    }
+    return menu;
+}
+
+void TFmMain::bindCommand(const ModuleCommand& command) {
+    auto* action = menuBar()->findChild<QAction*>(command.action);
+    if (!action && !command.menu.isEmpty())
+        if (QMenu* menu = menuAt(command.menu))
+            action = addCommand(menu, command.caption, command.action);
+    if (!action)
+        return;
+    disconnect(action, &QAction::triggered, this, nullptr);
+    action->setEnabled(m_registry.hasScreen(command.screenClass));
+    connect(action, &QAction::triggered, this, [this, command] { RunModuleCommand(command); });
 }
 
 void TFmMain::FormCreate() {
@@ -285,10 +319,8 @@ void TFmMain::mnuCHGPWDClick() {
 }
 
 void TFmMain::mnuCHGPROJECTClick() {
-    if (SessionContext.LoggedIn == 1 && TDMMain::instance()->adodsProject.isOpen()) {
-        TFmProjectSelect dialog(this);
-        dialog.exec();
-    }
+    if (SessionContext.LoggedIn == 1 && TDMMain::instance()->adodsProject.isOpen())
+        TFmProjectSelect::changeProject(this);
     DoLogin();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScreenRegistry.h"
 #include "platform/ui/MdiFrame.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 
 class QAction;
 class QMenu;
-class ScreenRegistry;
 
 // The main window: a multiple-document frame whose menu commands record their
 // module context, make sure a user is logged in and open the module's register,
@@ -20,15 +20,11 @@ public:
         "KALVEO GROUP - Integrated System Beta version 0.1.17 (25 Januari 2013)";
 
     // What a module command writes into the session before it opens its screen.
-    struct ModuleCommand {
-        QString action; // objectName of the menu action
-        QString departmentCode;
-        QString departmentPrefix;
-        QString moduleCode;
-        QString screenClass;
-    };
+    using ModuleCommand = ScreenRegistry::Command;
+    // The system's own commands, in the menu from the start.
     static const QList<ModuleCommand>& moduleCommands();
-    static const ModuleCommand* moduleCommandFor(const QString& screenClass);
+    // The command that opens a screen class: the modules' own first, then the system's.
+    const ModuleCommand* commandFor(const QString& screenClass) const;
 
     explicit TFmMain(const ScreenRegistry& registry, QWidget* parent = nullptr);
 
@@ -69,6 +65,8 @@ public slots:
 private:
     void buildMenus();
     QAction* addCommand(QMenu* menu, const QString& caption, const QString& objectName);
+    QMenu* menuAt(const QStringList& path);
+    void bindCommand(const ModuleCommand& command);
     void setPanel(int panel, const QString& text);
     static QString screenClassOf(const QWidget* widget);
 

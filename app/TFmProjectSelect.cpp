@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFmProjectSelect::TFmProjectSelect(QWidget* parent) : QDialog(parent) {
+TFmProjectSelect::TFmProjectSelect(QWidget* parent) : TFmProjectSelect(Mode::Login, parent) {}
+
+TFmProjectSelect::TFmProjectSelect(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode) {
     setObjectName(QStringLiteral("FmProjectSelect"));
     setWindowTitle(QStringLiteral("FmProjectSelect"));
     resize(520, 420);
@@ -37,7 +39,25 @@ TFmProjectSelect::TFmProjectSelect(QWidget* parent) : QDialog(parent) {
         cxGridDBBandedTableView3->addColumn(c);
     cxGridDBBandedTableView3->setFilterRowVisible(true);
     cxGridDBBandedTableView3->setFooterVisible(true);
-    cxGridDBBandedTableView3->setDataset(&TDMMain::instance()->adodsProject);
+    db::Dataset& scope = TDMMain::instance()->adodsProject;
+    if (m_mode == Mode::Login) {
+        cxGridDBBandedTableView3->setDataset(&scope);
+    } else {
+        QVector<db::FieldDef> fields;
+        for (int f = 0; f < scope.fieldCount(); ++f)
+            if (scope.field(f).kind == db::FieldKind::Data)
+                fields << scope.field(f);
+        std::vector<QVector<QVariant>> rows;
+        for (int r = 0; r < scope.rowCount(); ++r) {
+            QVector<QVariant> row;
+            for (const db::FieldDef& f : fields)
+                row << scope.value(r, f.name);
+            rows.push_back(row);
+        }
+        m_copy.loadRows(fields, std::move(rows));
+        cxGridDBBandedTableView3->setDataset(&m_copy);
+        cxGridDBBandedTableView3->focusDatasetRow(scope.currentRow());
+    }
     connect(cxGridDBBandedTableView3, &ui::DataGrid::doubleClicked, this,
             [this](int) { cxGridDBBandedTableView3CellDblClick(); });
 
@@ -65,14 +85,36 @@ TFmProjectSelect::TFmProjectSelect(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 }
 
-void TFmProjectSelect::btnOKClick() {
+bool TFmProjectSelect::changeProject(QWidget* parent) {
+    TFmProjectSelect dialog(Mode::Change, parent);
+    dialog.exec();
+    return dialog.m_changed;
+}
+
+// Change mode: the focused project becomes the current one.
+void TFmProjectSelect::choose() {
+    if (m_mode == Mode::Change) {
+        const int row = cxGridDBBandedTableView3->currentDataRow();
+        db::Dataset& scope = TDMMain::instance()->adodsProject;
+        if (row >= 0 && row != scope.currentRow()) {
+            scope.setCurrentRow(row);
+            m_changed = true;
+        }
+    }
     accept();
+}
+
+void TFmProjectSelect::btnOKClick() {
+    choose();
 }
 
 void TFmProjectSelect::btnCloseClick() {
-    accept();
+    if (m_mode == Mode::Change)
+        QDialog::reject();
+    else
+        accept();
 }
 
 void TFmProjectSelect::cxGridDBBandedTableView3CellDblClick() {
-    accept();
+    choose();
 }

@@ -1,7 +1,10 @@
 #include "TFmTemplateModule.h"
 
 #include "SessionContext.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/HeaderBand.h"
+
+#include <QApplication>
 
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -59,6 +62,11 @@ void TFmTemplateModule::FormKeyPress(QKeyEvent* event) {
         return;
     case Qt::Key_Escape:
         event->accept();
+        // Escape inside a grid or its filter row belongs to the grid (it ends an
+        // edit or a filter); it does not close the register.
+        for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+            if (qobject_cast<ui::DataGrid*>(w))
+                return;
         closeScreen();
         return;
     default:

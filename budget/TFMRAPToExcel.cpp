@@ -39,17 +39,25 @@ void TFMRAPToExcel::setFileChooser(FileChooser fn) {
     chooser() = std::move(fn);
 }
 
+namespace {
+
+TFmTemplateDialog::Frame exportFrame() {
+    TFmTemplateDialog::Frame f;
+    f.okCaption = QStringLiteral("     Simpan     ");
+    f.buttonsOnTop = true;
+    f.saveQuestion = QStringLiteral("Apakah anda akan meng-export data ke Excel?");
+    return f;
+}
+
+} // namespace
+
 TFMRAPToExcel::TFMRAPToExcel(const QString& projectCode, QWidget* parent)
-    : TFmTemplateDialog(QStringLiteral("Export RAP vs Realisasi"), parent),
+    : TFmTemplateDialog(QStringLiteral("Export RAP vs Realisasi"), exportFrame(), parent),
       m_dm(TDMRAP::instance()) {
     setObjectName(QStringLiteral("FMRAPToExcel"));
     setWindowTitle(QStringLiteral("FMRAPToExcel"));
-    btnOK->setText(QStringLiteral("     Simpan     "));
     btnOK->setObjectName(QStringLiteral("TbtnSelect"));
     btnClose->setObjectName(QStringLiteral("TbtnClose"));
-    // The export asks its own question.
-    disconnect(btnOK, nullptr, this, nullptr);
-    connect(btnOK, &QPushButton::clicked, this, &TFMRAPToExcel::TbtnSelectClick);
 
     auto* fileGroup = new QGroupBox(QStringLiteral("[ Filename ]"), pClient);
     rbNewWorkbook = new QRadioButton(QStringLiteral("Workbook baru"), fileGroup);
@@ -127,19 +135,21 @@ void TFMRAPToExcel::addMessage(const QString& text) {
     lstMessage->scrollToBottom();
 }
 
-void TFMRAPToExcel::TbtnSelectClick() {
-    if (m_running)
-        return;
-    if (!MessageService::confirmYesCancel(
-            QStringLiteral("Apakah anda akan meng-export data ke Excel?")))
-        return;
-    if (DoSaveOK())
-        return;
+void TFMRAPToExcel::DoAfterSave() {
+    // The export told the user how it went; the dialog stays open for another one.
+}
+
+void TFMRAPToExcel::DoSaveFailed() {
     MessageService::warning(QString::fromLatin1(kAbort));
     addMessage(QString::fromLatin1(kAbort));
 }
 
 bool TFMRAPToExcel::DoValidateOK() {
+    // Checked inside the save, so an empty name ends with the abort message too.
+    return !m_running;
+}
+
+bool TFMRAPToExcel::fileChosen() {
     const QString file = rbAppend->isChecked() ? txtFileName->text() : txtNewFileName->text();
     if (file.trimmed().isEmpty()) {
         MessageService::warning(QStringLiteral("File excel belum dipilih."));
@@ -149,7 +159,7 @@ bool TFMRAPToExcel::DoValidateOK() {
 }
 
 bool TFMRAPToExcel::DoSaveOK() {
-    if (!DoValidateOK())
+    if (!fileChosen())
         return false;
     const bool append = rbAppend->isChecked();
     const QString file = (append ? txtFileName->text() : txtNewFileName->text()).trimmed();

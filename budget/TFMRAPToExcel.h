@@ -40,14 +40,15 @@ public:
     QProgressBar* pbExport;
     QPushButton* btnCancelExport;
 
-    void TbtnSelectClick();
-
 protected:
     bool DoValidateOK() override;
     bool DoSaveOK() override;
+    void DoAfterSave() override;
+    void DoSaveFailed() override;
 
 private:
     void txtFileNamePropertiesButtonClick();
+    bool fileChosen();
     void addMessage(const QString& text);
 
     TDMRAP* m_dm;

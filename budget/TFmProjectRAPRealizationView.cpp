@@ -4,6 +4,7 @@
 #include "TDMRAP.h"
 #include "TFMRAPToExcel.h"
 #include "TFmProjectRAPRealizationList.h"
+#include "app/ReentryGuard.h"
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
 #include "platform/report/ReportError.h"
@@ -132,82 +133,47 @@ TFmProjectRAPRealizationView::~TFmProjectRAPRealizationView() {
 }
 
 void TFmProjectRAPRealizationView::buildGrid() {
-    enum : unsigned { Hidden = 1, Merged = 2, Sum = 4, NotOffered = 8 };
-    struct Col {
-        const char* field;
-        const char* caption;
-        const char* format;
-        unsigned flags;
-    };
-    struct Band {
-        const char* caption;
-        bool visible;
-        std::vector<Col> columns;
-    };
-    const std::vector<Band> bands = {
+    using namespace ui;
+    const unsigned sum = ColFooterSum | ColGroupSum;
+    cxGrid1->addColumns(std::vector<GridBandSpec>{
         {"Pekerjaan",
-         true,
-         {{"Category", "Kategori", nullptr, Merged},
-          {"CategorySub", "Sub Kategori", nullptr, Merged},
-          {"CoaFullName", "Pekerjaan", nullptr, Merged},
-          {"RAPIndex", "Index", nullptr, Merged},
-          {"CoaCode", "Kode Pekerjaan", nullptr, Hidden},
-          {"CoaName", "Uraian Pekerjaan", nullptr, Hidden}}},
+         {{"Category", "Kategori", 100, nullptr, ColMerged},
+          {"CategorySub", "Sub Kategori", 100, nullptr, ColMerged},
+          {"CoaFullName", "Pekerjaan", 200, nullptr, ColMerged},
+          {"RAPIndex", "Index", 50, nullptr, ColMerged},
+          {"CoaCode", "Kode Pekerjaan", 100, nullptr, ColHidden},
+          {"CoaName", "Uraian Pekerjaan", 150, nullptr, ColHidden}}},
         {"Elemen",
-         false,
-         {{"ElementCode", "Kode", nullptr, 0},
-          {"ElementName", "Elemen", nullptr, 0},
-          {"ElementTypeName", "Tipe", nullptr, Merged}}},
+         {{"ElementCode", "Kode", 80},
+          {"ElementName", "Elemen", 150},
+          {"ElementTypeName", "Tipe", 90, nullptr, ColMerged}},
+         false},
         {"RAP",
-         true,
-         {{"RAP2Index", "Index #2", nullptr, 0},
-          {"RAP2Desc", "Uraian #2", nullptr, 0},
-          {"RAPLocation", "Lokasi", nullptr, 0},
-          {"MeasurementCode", "Satuan", nullptr, 0},
-          {"RAPQuantity", "Volume", kVolume, 0},
-          {"RAPPriceAmount", "Harga", kMoney, 0},
-          {"RAPTotalAmount", "Total", kMoney, Sum},
-          {"RAPDesc", "Uraian #1", nullptr, Hidden | Merged},
-          {"RAPModel", "Model", nullptr, Hidden}}},
+         {{"RAP2Index", "Index #2", 60},
+          {"RAP2Desc", "Uraian #2", 200},
+          {"RAPLocation", "Lokasi", 100},
+          {"MeasurementCode", "Satuan", 60},
+          {"RAPQuantity", "Volume", 100, kVolume},
+          {"RAPPriceAmount", "Harga", 110, kMoney},
+          {"RAPTotalAmount", "Total", 120, kMoney, sum},
+          {"RAPDesc", "Uraian #1", 150, nullptr, ColHidden | ColMerged},
+          {"RAPModel", "Model", 100, nullptr, ColHidden}}},
         {"Realisasi",
-         true,
-         {{"TransactionQuantity", "Volume", kVolume, 0},
-          {"TransactionPriceAmount", "Harga", kMoney, 0},
-          {"TransactionTotalAmount", "Total", kMoney, Sum}}},
+         {{"TransactionQuantity", "Volume", 100, kVolume},
+          {"TransactionPriceAmount", "Harga", 110, kMoney},
+          {"TransactionTotalAmount", "Total", 120, kMoney, sum}}},
         {"Balance",
-         true,
-         {{"BalanceQuantity", "Volume", kVolume, 0},
-          {"BalanceTotalAmount", "Nilai", kMoney, Sum},
-          {"BalancePercentage", "%", kMoney, 0}}},
+         {{"BalanceQuantity", "Volume", 100, kVolume},
+          {"BalanceTotalAmount", "Nilai", 120, kMoney, sum},
+          {"BalancePercentage", "%", 70, kMoney}}},
         // Beyond the register's own bands: what approved and submitted work orders
         // still promise, and what remains after it.
         {"Komitmen",
-         true,
-         {{"CommittedQuantity", "Volume", kVolume, 0},
-          {"CommittedTotalAmount", "Nilai", kMoney, Sum},
-          {"RemainingQuantity", "Sisa Volume", kVolume, 0},
-          {"RemainingTotalAmount", "Sisa Nilai", kMoney, Sum}}},
-    };
-    for (const Band& b : bands) {
-        const int band = cxGrid1->addBand(QString::fromLatin1(b.caption), b.visible, true);
-        for (const Col& c : b.columns) {
-            ui::GridColumn col(QString::fromLatin1(c.field), QString::fromLatin1(c.caption),
-                               c.format ? 110 : 100);
-            col.band = band;
-            if (c.format)
-                col.format = ui::DisplayFormat(QString::fromLatin1(c.format));
-            col.visible = !(c.flags & Hidden);
-            col.merged = c.flags & Merged;
-            if (c.flags & Sum) {
-                col.footer = ui::GridSummary::Sum;
-                col.groupSum = true;
-            }
-            if (col.fieldName == QLatin1String("RAP2Desc") ||
-                col.fieldName == QLatin1String("CoaFullName"))
-                col.width = 200;
-            cxGrid1->addColumn(col);
-        }
-    }
+         {{"CommittedQuantity", "Volume", 100, kVolume},
+          {"CommittedTotalAmount", "Nilai", 120, kMoney, sum},
+          {"RemainingQuantity", "Sisa Volume", 100, kVolume},
+          {"RemainingTotalAmount", "Sisa Nilai", 120, kMoney, sum}}},
+    });
     cxGrid1->setFilterRowVisible(true);
 }
 
@@ -250,11 +216,7 @@ void TFmProjectRAPRealizationView::cxGrid1CellDblClick(int datasetRow) {
     const int project = ds.value(datasetRow, u"ProjectID").toInt();
     const int coa = ds.value(datasetRow, u"CoaID").toInt();
     const int rap2 = ds.value(datasetRow, u"RAP2ID").toInt();
-    m_listOpen = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{m_listOpen};
+    ReentryGuard guard(m_listOpen);
     TFmProjectRAPRealizationList list(project, coa, rap2, this);
     list.exec();
 }
@@ -262,12 +224,15 @@ void TFmProjectRAPRealizationView::cxGrid1CellDblClick(int datasetRow) {
 void TFmProjectRAPRealizationView::ToolButton7Click() {
     const QString name = m_dm->printTemplateName();
     try {
+        const db::Dataset& sum = m_dm->adodsProjectRAPSum;
+        const QString project = sum.isOpen() ? sum.asString(u"ProjectCode") : QString();
         report::ReportPrinter::printDocument(
             this, name,
             {{QStringLiteral("frxProjectRAPRealizationView"),
               &m_dm->adospProjectRAPRealizationView}},
             {{QStringLiteral("Petugas"), SessionContext.UserName},
-             {QStringLiteral("Workstation"), SessionContext.WorkstationName}});
+             {QStringLiteral("Workstation"), SessionContext.WorkstationName}},
+            true, QStringLiteral("RAP-vs-Realisasi-") + project);
     } catch (const report::ReportError& e) {
         ui::MessageService::warning(e.message());
     }
@@ -276,11 +241,7 @@ void TFmProjectRAPRealizationView::ToolButton7Click() {
 void TFmProjectRAPRealizationView::ToolButton5Click() {
     if (m_exportOpen)
         return;
-    m_exportOpen = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{m_exportOpen};
+    ReentryGuard guard(m_exportOpen);
     const db::Dataset& sum = m_dm->adodsProjectRAPSum;
     TFMRAPToExcel dialog(sum.isOpen() ? sum.asString(u"ProjectCode") : QString(), this);
     dialog.exec();

@@ -41,6 +41,8 @@ ORDER BY j.JobTitleGrade DESC, c.ContactName ASC
 
 } // namespace
 
+namespace masterdata {
+
 TDMCompany* TDMCompany::s_instance = nullptr;
 
 TDMCompany::TDMCompany(db::Connection* connection, QObject* parent)
@@ -59,3 +61,5 @@ TDMCompany::~TDMCompany() {
     if (s_instance == this)
         s_instance = nullptr;
 }
+
+} // namespace masterdata

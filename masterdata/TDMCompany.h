@@ -8,6 +8,8 @@ namespace db {
 class Connection;
 }
 
+namespace masterdata {
+
 // The company data module: the company list with its contact persons and the
 // persons of one company.
 class TDMCompany : public QObject {
@@ -29,3 +31,5 @@ private:
     db::Connection* m_connection;
     static TDMCompany* s_instance;
 };
+
+} // namespace masterdata

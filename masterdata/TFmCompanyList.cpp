@@ -1,13 +1,15 @@
 #include "TFmCompanyList.h"
 
 #include "TDMCompany.h"
-#include "app/SessionContext.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/HeaderBand.h"
+#include "platform/ui/MessageService.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace masterdata {
 
 namespace {
 
@@ -65,97 +67,59 @@ TFmCompanyList::TFmCompanyList(Mode mode, QWidget* parent)
     connect(ToolButton3, &QToolButton::clicked, this, &TFmCompanyList::ToolButton3Click);
     connect(TbtnClose, &QToolButton::clicked, this, &TFmCompanyList::TbtnCloseClick);
     connect(cxGrid1, &ui::DataGrid::doubleClicked, this, &TFmCompanyList::ToolButton3Click);
-    connect(&m_dm->adodsCompanyContactList, &db::Dataset::currentRowChanged, this,
-            [this] { publishPick(*m_dm); });
 
     FormCreate();
 }
 
 void TFmCompanyList::buildGrid() {
-    struct Col {
-        const char* field;
-        const char* caption;
-        bool visible;
-        bool offered;
-    };
-    struct Band {
-        const char* caption;
-        bool visible;
-        bool offered;
-        std::vector<Col> columns;
-    };
-    const std::vector<Band> bands = {
+    using namespace ui;
+    const unsigned hidden = ColHidden;
+    cxGrid1->addColumns(std::vector<GridBandSpec>{
         {"Perusahaan",
-         true,
-         true,
-         {{"CompanyName", "Nama", true, true},
-          {"CompanyTypeName", "Jenis Usaha", true, true},
-          {"CompanyCity", "Kota", true, true},
-          {"CoreBusinessName", "Core Business", false, true},
-          {"CompanyNPWP", "NPWP", false, false},
-          {"CompanyFixedPhone", "Phone", false, true},
-          {"CompanyFax", "Fax", false, true},
-          {"CompanyWebsite", "Website", false, true},
-          {"CompanyEmail", "Email", false, true},
-          {"CompanyAddress1", "Address #1", false, true},
-          {"Companyaddress2", "Address #2", false, true},
-          {"CompanyProvince", "Province", false, true},
-          {"CompanyCountry", "Country", false, true},
-          {"CompanyZipCode", "Zipcode", false, true}}},
-        {"Karyawan",
-         false,
-         true,
-         {{"JobTitleName", "Jabatan", true, true}, {"ContactName", "Nama", true, true}}},
+         {{"CompanyName", "Nama", 220, nullptr, ColUpperCase},
+          {"CompanyTypeName", "Jenis Usaha", 140},
+          {"CompanyCity", "Kota", 140},
+          {"CoreBusinessName", "Core Business", 140, nullptr, hidden},
+          {"CompanyNPWP", "NPWP", 140, nullptr, ColHidden | ColNotOffered},
+          {"CompanyFixedPhone", "Phone", 140, nullptr, hidden},
+          {"CompanyFax", "Fax", 140, nullptr, hidden},
+          {"CompanyWebsite", "Website", 140, nullptr, hidden},
+          {"CompanyEmail", "Email", 140, nullptr, hidden},
+          {"CompanyAddress1", "Address #1", 140, nullptr, hidden},
+          {"Companyaddress2", "Address #2", 140, nullptr, hidden},
+          {"CompanyProvince", "Province", 140, nullptr, hidden},
+          {"CompanyCountry", "Country", 140, nullptr, hidden},
+          {"CompanyZipCode", "Zipcode", 140, nullptr, hidden}}},
+        {"Karyawan", {{"JobTitleName", "Jabatan", 140}, {"ContactName", "Nama", 140}}, false},
         {"Identitas",
+         {{"ContactTypeName", "Type", 140},
+          {"ContactCode", "No", 140},
+          {"ContactPOB", "Place of Birth", 140},
+          {"ContactDOB", "Date of Birth", 140, nullptr, ColDateOnly},
+          {"GenderName", "Gender", 140},
+          {"ReligionName", "Religion", 140}},
          false,
-         false,
-         {{"ContactTypeName", "Type", true, true},
-          {"ContactCode", "No", true, true},
-          {"ContactPOB", "Place of Birth", true, true},
-          {"ContactDOB", "Date of Birth", true, true},
-          {"GenderName", "Gender", true, true},
-          {"ReligionName", "Religion", true, true}}},
+         false},
         {"Alamat",
+         {{"ContactAddress1", "Line #1", 140},
+          {"ContactAddress2", "Line #2", 140},
+          {"ContactCity", "City", 140},
+          {"ContactProvince", "Province", 140},
+          {"ContactCountry", "Country", 140},
+          {"ContactZipCode", "ZipCode", 140}},
          false,
-         false,
-         {{"ContactAddress1", "Line #1", true, true},
-          {"ContactAddress2", "Line #2", true, true},
-          {"ContactCity", "City", true, true},
-          {"ContactProvince", "Province", true, true},
-          {"ContactCountry", "Country", true, true},
-          {"ContactZipCode", "ZipCode", true, true}}},
+         false},
         {"Kontak",
-         false,
-         true,
-         {{"ContactPhoneBusiness", "Phone", true, true},
-          {"ContactPhoneMobile", "Mobile", true, true},
-          {"ContactFaxBusiness", "Fax", true, true},
-          {"ContactEmail", "Email", true, true}}},
+         {{"ContactPhoneBusiness", "Phone", 140},
+          {"ContactPhoneMobile", "Mobile", 140},
+          {"ContactFaxBusiness", "Fax", 140},
+          {"ContactEmail", "Email", 140}},
+         false},
         {"Data Bank",
-         true,
-         true,
-         {{"CompanyBankName", "Nama Bank", true, true},
-          {"CompanyBankAccountNo", "No. Rekening", true, true},
-          {"CompanyBankAccountName", "Nama Nasabah", true, true}}},
-    };
-    for (const Band& b : bands) {
-        const int band = cxGrid1->addBand(QString::fromLatin1(b.caption), b.visible, b.offered);
-        for (const Col& c : b.columns) {
-            ui::GridColumn col(QString::fromLatin1(c.field), QString::fromLatin1(c.caption), 140);
-            col.band = band;
-            col.visible = c.visible;
-            col.offered = c.offered;
-            if (col.fieldName == QLatin1String("CompanyName")) {
-                col.upperCase = true;
-                col.width = 220;
-            }
-            if (col.fieldName == QLatin1String("ContactDOB")) {
-                col.dateOnly = true;
-                col.format = ui::DisplayFormat::dateOnly();
-            }
-            cxGrid1->addColumn(col);
-        }
-    }
+         {{"CompanyBankName", "Nama Bank", 140},
+          {"CompanyBankAccountNo", "No. Rekening", 140},
+          {"CompanyBankAccountName", "Nama Nasabah", 140}}},
+    });
     cxGrid1->setFilterRowVisible(true);
     cxGrid1->setFilterDelay(0);
 }
@@ -165,35 +129,42 @@ void TFmCompanyList::FormCreate() {
     m_dm->adodsCompanyContactList.reopen();
     cxGrid1->setDataset(&m_dm->adodsCompanyContactList);
     cxGrid1->setGroupColumns({QStringLiteral("CompanyName")});
-    publishPick(*m_dm);
 }
 
-void TFmCompanyList::publishPick(TDMCompany& dm) {
-    const db::Dataset& ds = dm.adodsCompanyContactList;
-    TPickedCompany& p = SessionContext.PickedCompany;
-    p.CompanyID = ds.asInt(u"CompanyID");
-    p.CompanyTypeID = ds.asInt(u"CompanyTypeID");
-    p.CoreBusinessID = ds.asInt(u"CoreBusinessID");
-    p.CompanyName = ds.asString(u"CompanyName");
-    p.CompanyTypeName = ds.asString(u"CompanyTypeName");
-    p.CoreBusinessName = ds.asString(u"CoreBusinessName");
-    p.CompanyNPWP = ds.asString(u"CompanyNPWP");
-    p.CompanyDesc = ds.asString(u"CompanyDesc");
-    p.CompanyFixedPhone = ds.asString(u"CompanyFixedPhone");
-    p.CompanyFax = ds.asString(u"CompanyFax");
-    p.CompanyWebsite = ds.asString(u"CompanyWebsite");
-    p.CompanyEmail = ds.asString(u"CompanyEmail");
-    p.CompanyAddress1 = ds.asString(u"CompanyAddress1");
-    p.CompanyAddress2 = ds.asString(u"Companyaddress2");
-    p.CompanyCity = ds.asString(u"CompanyCity");
-    p.CompanyProvince = ds.asString(u"CompanyProvince");
-    p.CompanyCountry = ds.asString(u"CompanyCountry");
-    p.CompanyZipcode = ds.asString(u"CompanyZipCode");
-    p.CompanyBankName = ds.asString(u"CompanyBankName");
-    p.CompanyBankAccountNo = ds.asString(u"CompanyBankAccountNo");
-    p.CompanyBankAccountName = ds.asString(u"CompanyBankAccountName");
-    p.ContactName = ds.asString(u"ContactName");
-    p.ContactPhoneMobile = ds.asString(u"ContactPhoneMobile");
+std::optional<CompanyPick> TFmCompanyList::pick(QWidget* parent) {
+    TFmCompanyList picker(Mode::Picker, parent);
+    picker.exec();
+    return picker.selected();
+}
+
+CompanyPick TFmCompanyList::pickOf(const db::Dataset& ds, int row) {
+    auto text = [&](const char16_t* field) { return db::Dataset::toString(ds.value(row, field)); };
+    auto number = [&](const char16_t* field) { return db::Dataset::toInt(ds.value(row, field)); };
+    CompanyPick p;
+    p.CompanyID = number(u"CompanyID");
+    p.CompanyTypeID = number(u"CompanyTypeID");
+    p.CoreBusinessID = number(u"CoreBusinessID");
+    p.CompanyName = text(u"CompanyName");
+    p.CompanyTypeName = text(u"CompanyTypeName");
+    p.CoreBusinessName = text(u"CoreBusinessName");
+    p.CompanyNPWP = text(u"CompanyNPWP");
+    p.CompanyDesc = text(u"CompanyDesc");
+    p.CompanyFixedPhone = text(u"CompanyFixedPhone");
+    p.CompanyFax = text(u"CompanyFax");
+    p.CompanyWebsite = text(u"CompanyWebsite");
+    p.CompanyEmail = text(u"CompanyEmail");
+    p.CompanyAddress1 = text(u"CompanyAddress1");
+    p.CompanyAddress2 = text(u"Companyaddress2");
+    p.CompanyCity = text(u"CompanyCity");
+    p.CompanyProvince = text(u"CompanyProvince");
+    p.CompanyCountry = text(u"CompanyCountry");
+    p.CompanyZipcode = text(u"CompanyZipCode");
+    p.CompanyBankName = text(u"CompanyBankName");
+    p.CompanyBankAccountNo = text(u"CompanyBankAccountNo");
+    p.CompanyBankAccountName = text(u"CompanyBankAccountName");
+    p.ContactName = text(u"ContactName");
+    p.ContactPhoneMobile = text(u"ContactPhoneMobile");
+    return p;
 }
 
 void TFmCompanyList::TBtnCompanyRefreshClick() {
@@ -201,12 +172,25 @@ void TFmCompanyList::TBtnCompanyRefreshClick() {
         m_dm->adodsCompanyContactList.reopen();
 }
 
+// Select acts on the row the user sees focused; on a group row or with nothing
+// focused it says so and chooses nothing.
 void TFmCompanyList::ToolButton3Click() {
-    SessionContext.PickConfirmed = 1;
-    close();
+    if (m_mode == Mode::Register) {
+        close();
+        return;
+    }
+    const int row = cxGrid1->currentDataRow();
+    if (row < 0) {
+        ui::MessageService::warning(QStringLiteral("Tidak ada perusahaan yang dipilih."));
+        return;
+    }
+    m_selected = pickOf(m_dm->adodsCompanyContactList, row);
+    accept();
 }
 
 void TFmCompanyList::TbtnCloseClick() {
-    SessionContext.PickConfirmed = 0;
+    m_selected.reset();
     close();
 }
+
+} // namespace masterdata

@@ -3,16 +3,13 @@
 #include "SpkQueries.h"
 
 #include "app/SessionContext.h"
-#include "platform/report/PreparedReport.h"
-#include "platform/report/Report.h"
+#include "db/TransactionGuard.h"
 #include "platform/report/ReportError.h"
-#include "platform/report/ReportPreview.h"
-#include "platform/report/ReportTemplate.h"
+#include "platform/report/ReportPrinter.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -27,6 +24,17 @@ SELECT d.RAP2ID, d.SPKDWorkDesc, d.MeasurementID, d.SPKDQuantity, d.SPKDPriceAmo
 FROM prm
 JOIN mstProjectSPKDetail d ON d.SPKCode = prm.SPKCode
 ORDER BY d.SPKDIndex
+)SQL";
+
+// The stored header of one work order with its foreman.
+const char* const kSPKHeaderSql = R"SQL(
+WITH prm AS (SELECT CAST(:SPKCode AS varchar(50)) AS SPKCode)
+SELECT s.SPKCode, s.SPKDate, s.ProjectID, s.CompanyID, c.CompanyName AS MandorName,
+       c.CompanyFixedPhone AS MandorTelp, s.SPKRetensionPercentage, s.SPKPPhPercentage,
+       s.SPKDesc3, s.StatusID
+FROM prm
+JOIN mstProjectSPK s ON s.SPKCode = prm.SPKCode
+LEFT OUTER JOIN mstCompany c ON c.CompanyID = s.CompanyID
 )SQL";
 
 const char* const kViewSql = R"SQL(
@@ -77,11 +85,30 @@ LEFT OUTER JOIN prefMeasurement m ON m.MeasurementID = sd.MeasurementID
 ORDER BY sd.SPKDIndex
 )SQL";
 
+// Length of the line texts in the database.
+constexpr int kTextLength = 256;
+
 QString sql(const char* text) {
     return QString::fromUtf8(text);
 }
 
+std::optional<int> optionalInt(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    return db::Dataset::toInt(v);
+}
+
+QVariant variantOf(const std::optional<int>& v) {
+    return v ? QVariant(*v) : QVariant();
+}
+
+QVariant variantOf(const db::Decimal& d) {
+    return QVariant::fromValue(d);
+}
+
 } // namespace
+
+namespace workorders {
 
 TDMSPK* TDMSPK::s_instance = nullptr;
 
@@ -91,13 +118,12 @@ TDMSPK::TDMSPK(db::Connection* connection, QObject* parent)
       adodsProjectRAPUpahDetail(connection, sql(SpkQueries::kProjectRAPUpahDetail)),
       adodsSPKDetail(connection, sql(kSPKDetailSql)),
       adospProjectSPKMandorView(connection, sql(kViewSql)),
-      adodsSPKPrint(connection, sql(kSPKPrintSql)),
-      adospProjectSPKMandorEntry(connection, QStringLiteral("procProjectSPKMandorEntry")),
-      adospProjectSPKMandorDetailEntry(connection,
-                                       QStringLiteral("procProjectSPKMandorDetailEntry")),
-      adospProjectSPKMandorSubmit(connection, QStringLiteral("procProjectSPKMandorSubmit")),
-      adospProjectSPKMandorDelete(connection, QStringLiteral("procProjectSPKMandorDelete")),
-      m_connection(connection) {
+      adodsSPKPrint(connection, sql(kSPKPrintSql)), m_connection(connection),
+      m_header(connection, sql(kSPKHeaderSql)),
+      m_entry(connection, QStringLiteral("procProjectSPKMandorEntry")),
+      m_detailEntry(connection, QStringLiteral("procProjectSPKMandorDetailEntry")),
+      m_submit(connection, QStringLiteral("procProjectSPKMandorSubmit")),
+      m_delete(connection, QStringLiteral("procProjectSPKMandorDelete")) {
     s_instance = this;
     setObjectName(QStringLiteral("DMSPK"));
     adodsMeasurement.setObjectName(QStringLiteral("adodsMeasurement"));
@@ -111,6 +137,7 @@ TDMSPK::TDMSPK(db::Connection* connection, QObject* parent)
     adodsProjectRAPUpahDetail.setParam(QStringLiteral("RAP2ID"), 0);
     adodsSPKDetail.setParam(QStringLiteral("SPKCode"), QString());
     adodsSPKPrint.setParam(QStringLiteral("SPKCode"), QString());
+    m_header.setParam(QStringLiteral("SPKCode"), QString());
 
     // Lines look their budget item and unit up by key; the total is computed.
     const QString rap2 = QStringLiteral("RAP2ID");
@@ -128,13 +155,12 @@ TDMSPK::TDMSPK(db::Connection* connection, QObject* parent)
         QStringLiteral("MeasurementCode"), FieldType::Text, QStringLiteral("MeasurementID"),
         &adodsMeasurement, QStringLiteral("MeasurementID"), QStringLiteral("MeasurementCode"));
     adodsSPKDetail.addCalculatedField(
-        QStringLiteral("SPKDTotalAmount"), FieldType::Float, [](const db::Dataset& ds, int row) {
-            return QVariant(db::Dataset::toDouble(ds.value(row, u"SPKDQuantity")) *
-                            db::Dataset::toDouble(ds.value(row, u"SPKDPriceAmount")));
+        QStringLiteral("SPKDTotalAmount"), FieldType::Decimal, [](const db::Dataset& ds, int row) {
+            return QVariant::fromValue(db::Dataset::toDecimal(ds.value(row, u"SPKDQuantity")) *
+                                       db::Dataset::toDecimal(ds.value(row, u"SPKDPriceAmount")));
         });
 
-    adospProjectSPKMandorEntry
-        .declare(QStringLiteral("EntryCode"), FieldType::Text, ParamDirection::Input, 50)
+    m_entry.declare(QStringLiteral("EntryCode"), FieldType::Text, ParamDirection::Input, 50)
         .declare(QStringLiteral("EntryBy"), FieldType::Text, ParamDirection::Input, 100)
         .declare(QStringLiteral("EntryFrom"), FieldType::Text, ParamDirection::Input, 100)
         .declare(QStringLiteral("SPKCode"), FieldType::Text, ParamDirection::Input, 50)
@@ -148,8 +174,7 @@ TDMSPK::TDMSPK(db::Connection* connection, QObject* parent)
         .declare(QStringLiteral("SPKDesc3"), FieldType::Text, ParamDirection::Input, 256)
         .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 100);
 
-    adospProjectSPKMandorDetailEntry
-        .declare(QStringLiteral("EntryCode"), FieldType::Text, ParamDirection::Input, 50)
+    m_detailEntry.declare(QStringLiteral("EntryCode"), FieldType::Text, ParamDirection::Input, 50)
         .declare(QStringLiteral("SPKCode"), FieldType::Text, ParamDirection::Input, 100)
         .declare(QStringLiteral("RAP2ID"), FieldType::Integer)
         .declare(QStringLiteral("SPKDWorkDesc"), FieldType::Text, ParamDirection::Input, 256)
@@ -159,16 +184,14 @@ TDMSPK::TDMSPK(db::Connection* connection, QObject* parent)
         .declare(QStringLiteral("SPKDDesc"), FieldType::Text, ParamDirection::Input, 256)
         .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 100);
 
-    adospProjectSPKMandorSubmit
-        .declare(QStringLiteral("EntryCode"), FieldType::Text, ParamDirection::Input, 50)
+    m_submit.declare(QStringLiteral("EntryCode"), FieldType::Text, ParamDirection::Input, 50)
         .declare(QStringLiteral("EntryBy"), FieldType::Text, ParamDirection::Input, 100)
         .declare(QStringLiteral("EntryFrom"), FieldType::Text, ParamDirection::Input, 100)
         .declare(QStringLiteral("ProjectID"), FieldType::Integer)
         .declare(QStringLiteral("SPKCode"), FieldType::Text, ParamDirection::Input, 50)
         .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 100);
 
-    adospProjectSPKMandorDelete
-        .declare(QStringLiteral("SPKCode"), FieldType::Text, ParamDirection::Input, 50)
+    m_delete.declare(QStringLiteral("SPKCode"), FieldType::Text, ParamDirection::Input, 50)
         .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 100);
 }
 
@@ -207,62 +230,157 @@ void TDMSPK::openProjectSPKMandorView(int projectID, const QDate& begin, const Q
                 {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}});
 }
 
+std::optional<WorkOrderRecord> TDMSPK::read(const QString& spkCode) {
+    reopenWith(m_header, {{QStringLiteral("SPKCode"), spkCode}});
+    if (m_header.rowCount() == 0)
+        return std::nullopt;
+    m_header.first();
+    WorkOrderRecord r;
+    r.code = m_header.asString(u"SPKCode");
+    r.date = m_header.asDateTime(u"SPKDate").date();
+    r.projectID = m_header.asInt(u"ProjectID");
+    r.companyID = m_header.asInt(u"CompanyID");
+    r.foremanName = m_header.asString(u"MandorName");
+    r.foremanPhone = m_header.asString(u"MandorTelp");
+    r.retentionPercentage = m_header.asDecimal(u"SPKRetensionPercentage");
+    r.pphPercentage = m_header.asDecimal(u"SPKPPhPercentage");
+    r.note = m_header.asString(u"SPKDesc3");
+    r.statusID = m_header.asInt(u"StatusID");
+    return r;
+}
+
+QList<WorkOrderLine> TDMSPK::editedLines() const {
+    QList<WorkOrderLine> lines;
+    const db::Dataset& d = adodsSPKDetail;
+    for (int r = 0; r < d.rowCount(); ++r) {
+        WorkOrderLine l;
+        l.rap2ID = db::Dataset::toInt(d.value(r, u"RAP2ID"));
+        l.workDesc = db::Dataset::toString(d.value(r, u"SPKDWorkDesc"));
+        l.measurementID = optionalInt(d.value(r, u"MeasurementID"));
+        l.quantity = db::Dataset::toDecimal(d.value(r, u"SPKDQuantity"));
+        l.price = db::Dataset::toDecimal(d.value(r, u"SPKDPriceAmount"));
+        l.desc = db::Dataset::toString(d.value(r, u"SPKDDesc"));
+        lines << l;
+    }
+    return lines;
+}
+
+std::optional<BudgetItem> TDMSPK::budgetItem(int rap2ID) {
+    openProjectRAPUpahDetail(rap2ID);
+    const db::Dataset& d = adodsProjectRAPUpahDetail;
+    if (d.rowCount() == 0)
+        return std::nullopt;
+    BudgetItem item;
+    item.rap2ID = d.asInt(u"RAP2ID");
+    item.measurementID = optionalInt(d.fieldValue(u"MeasurementID"));
+    item.validateType = d.asString(u"IsValidateType");
+    item.quantity = d.asDecimal(u"RAPQuantity");
+    item.price = d.asDecimal(u"RAPPriceAmount");
+    item.committed = d.asDecimal(u"TrxPreviousQuantity");
+    return item;
+}
+
+std::optional<LineRefusal> TDMSPK::checkLines(const QList<WorkOrderLine>& lines) {
+    QHash<int, std::optional<BudgetItem>> items;
+    for (int i = 0; i < lines.size(); ++i) {
+        const WorkOrderLine& line = lines.at(i);
+        if (line.workDesc.size() > kTextLength || line.desc.size() > kTextLength)
+            return LineRefusal{i, QStringLiteral("Uraian dan keterangan paling banyak %1 karakter.")
+                                      .arg(kTextLength)};
+        if (!items.contains(line.rap2ID))
+            items.insert(line.rap2ID, budgetItem(line.rap2ID));
+        const std::optional<BudgetItem>& item = items.value(line.rap2ID);
+        if (!item)
+            continue; // the server refuses a line of an unknown item
+        db::Decimal others;
+        for (int j = 0; j < lines.size(); ++j)
+            if (j != i && lines.at(j).rap2ID == line.rap2ID)
+                others += lines.at(j).quantity;
+        if (item->volumeExceeded(line.quantity, others))
+            return LineRefusal{i, QStringLiteral("Volume SPK melebihi RAP.")};
+        if (item->priceExceeded(line.price))
+            return LineRefusal{i, QStringLiteral("Harga SPK melebihi RAP.")};
+    }
+    return std::nullopt;
+}
+
+db::Hasil TDMSPK::save(const WorkOrderDraft& draft) {
+    db::TransactionGuard tx(*m_connection);
+    const QString mode = entryCode(draft.mode);
+    m_entry.clearValues();
+    m_entry.setParam(QStringLiteral("EntryCode"), mode);
+    m_entry.setParam(QStringLiteral("EntryBy"), SessionContext.UserName);
+    m_entry.setParam(QStringLiteral("EntryFrom"), SessionContext.WorkstationName);
+    m_entry.setParam(QStringLiteral("SPKCode"),
+                     draft.mode == EntryMode::Update ? draft.originalCode : draft.code);
+    m_entry.setParam(QStringLiteral("SPKCodeNew"), draft.code);
+    m_entry.setParam(QStringLiteral("SPKDate"), QDateTime(draft.date, QTime(0, 0)));
+    m_entry.setParam(QStringLiteral("ProjectID"), draft.projectID);
+    m_entry.setParam(QStringLiteral("CompanyID"), draft.companyID);
+    m_entry.setParam(QStringLiteral("SPKTotalAmount"), variantOf(draft.total().rounded(2)));
+    m_entry.setParam(QStringLiteral("SPKRetensionPercentage"),
+                     variantOf(draft.retentionPercentage));
+    m_entry.setParam(QStringLiteral("SPKPPhPercentage"), variantOf(draft.pphPercentage));
+    m_entry.setParam(QStringLiteral("SPKDesc3"), draft.note);
+    m_entry.execute();
+    const db::Hasil head = m_entry.hasil();
+    if (!head.ok())
+        return head; // the guard rolls back
+
+    for (const WorkOrderLine& line : draft.lines) {
+        m_detailEntry.clearValues();
+        m_detailEntry.setParam(QStringLiteral("EntryCode"), mode);
+        m_detailEntry.setParam(QStringLiteral("SPKCode"), draft.code);
+        m_detailEntry.setParam(QStringLiteral("RAP2ID"), line.rap2ID);
+        m_detailEntry.setParam(QStringLiteral("SPKDWorkDesc"), line.workDesc);
+        m_detailEntry.setParam(QStringLiteral("MeasurementID"), variantOf(line.measurementID));
+        m_detailEntry.setParam(QStringLiteral("SPKDQuantity"), variantOf(line.quantity));
+        m_detailEntry.setParam(QStringLiteral("SPKDPriceAmount"), variantOf(line.price));
+        m_detailEntry.setParam(QStringLiteral("SPKDDesc"), line.desc);
+        m_detailEntry.execute();
+        const db::Hasil answer = m_detailEntry.hasil();
+        if (!answer.ok())
+            return answer;
+    }
+    tx.commit();
+    return head;
+}
+
+db::Hasil TDMSPK::submit(const QString& spkCode, int projectID) {
+    m_submit.clearValues();
+    m_submit.setParam(QStringLiteral("EntryCode"), QString());
+    m_submit.setParam(QStringLiteral("EntryBy"), SessionContext.UserName);
+    m_submit.setParam(QStringLiteral("EntryFrom"), SessionContext.WorkstationName);
+    m_submit.setParam(QStringLiteral("ProjectID"), projectID);
+    m_submit.setParam(QStringLiteral("SPKCode"), spkCode);
+    m_submit.execute();
+    return m_submit.hasil();
+}
+
+db::Hasil TDMSPK::remove(const QString& spkCode) {
+    m_delete.clearValues();
+    m_delete.setParam(QStringLiteral("SPKCode"), spkCode);
+    m_delete.execute();
+    return m_delete.hasil();
+}
+
 QString TDMSPK::templateNameForStatus(int statusID) {
-    return statusID == 2 ? finalTemplateName() : draftTemplateName();
-}
-
-namespace {
-QString& reportsDirOverride() {
-    static QString dir;
-    return dir;
-}
-TDMSPK::PreviewFn& previewHandler() {
-    static TDMSPK::PreviewFn fn;
-    return fn;
-}
-} // namespace
-
-QString TDMSPK::reportsDir() {
-    if (!reportsDirOverride().isEmpty())
-        return reportsDirOverride();
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("reports"));
-}
-
-void TDMSPK::setReportsDir(const QString& dir) {
-    reportsDirOverride() = dir;
-}
-
-void TDMSPK::setPreviewHandler(PreviewFn fn) {
-    previewHandler() = std::move(fn);
+    return is(statusID, SpkStatus::Approved) ? finalTemplateName() : draftTemplateName();
 }
 
 bool TDMSPK::DoPrintSPKMandor(const QString& spkCode, int statusID) {
     reopenWith(adodsSPKPrint, {{QStringLiteral("SPKCode"), spkCode}});
     m_lastTemplate = templateNameForStatus(statusID);
-    const QString path =
-        QDir(reportsDir())
-            .filePath(m_lastTemplate + QString::fromLatin1(report::ReportTemplate::Extension));
     try {
-        if (!QFileInfo::exists(path)) {
-            ui::MessageService::warning(
-                QStringLiteral("Template laporan tidak ditemukan: %1").arg(path));
-            return false;
-        }
-        report::Report rpt;
-        rpt.setTemplate(report::ReportTemplate::load(path));
-        rpt.addDataset(QStringLiteral("frxSPKPrint"), &adodsSPKPrint);
-        rpt.setVariable(QStringLiteral("Petugas"), SessionContext.UserName);
-        const report::PreparedReport prepared = rpt.prepare();
-        if (previewHandler()) {
-            previewHandler()(prepared, m_lastTemplate);
-        } else {
-            report::ReportPreview preview(rpt, prepared, QApplication::activeWindow());
-            preview.setWindowTitle(m_lastTemplate);
-            preview.exec();
-        }
+        report::ReportPrinter::printDocument(QApplication::activeWindow(), m_lastTemplate,
+                                             {{QStringLiteral("frxSPKPrint"), &adodsSPKPrint}},
+                                             {{QStringLiteral("Petugas"), SessionContext.UserName}},
+                                             true, spkCode);
         return true;
     } catch (const report::ReportError& e) {
         ui::MessageService::warning(e.message());
         return false;
     }
 }
+
+} // namespace workorders

@@ -2,15 +2,13 @@
 
 #include "TDMSPK.h"
 #include "TFmProjectSPKMandorEntry2.h"
-#include "app/SessionContext.h"
+#include "app/ReentryGuard.h"
 #include "app/TDMMain.h"
 #include "db/DbError.h"
-#include "db/TransactionGuard.h"
 #include "masterdata/TFmCompanyList.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/HeaderBand.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberEdit.h"
@@ -19,13 +17,17 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using ui::MessageService;
+
+namespace workorders {
 
 namespace {
 
@@ -51,45 +53,35 @@ QString rowText(const db::Dataset& ds, const char16_t* field) {
 
 } // namespace
 
-TFmProjectSPKMandorEntry::TFmProjectSPKMandorEntry(QWidget* parent)
-    : ui::ConfirmCloseDialog(QStringLiteral("apakah anda akan membatalkan proses ini?"), parent),
-      m_dm(TDMSPK::instance()) {
+TFmProjectSPKMandorEntry::TFmProjectSPKMandorEntry(EntryMode mode, const QString& spkCode,
+                                                   QWidget* parent)
+    : TFmTemplateDialog(QStringLiteral("SPK Mandor - Entry"), documentFrame(), parent),
+      m_dm(TDMSPK::instance()), m_mode(mode) {
     setObjectName(QStringLiteral("FmProjectSPKMandorEntry"));
     setWindowTitle(QStringLiteral("SPK Mandor - Entry"));
-
-    auto* header = new ui::HeaderBand(this);
-    header->setObjectName(QStringLiteral("pHeader"));
-    header->setCaption(QStringLiteral("SPK Mandor - Entry"));
-    btnOK = new QPushButton(QStringLiteral("     Simpan     "), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnClose = new QPushButton(QStringLiteral("Tutup"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    auto* toolbar = new QHBoxLayout;
-    toolbar->addWidget(btnOK);
-    toolbar->addWidget(btnClose);
-    toolbar->addStretch();
+    QWidget* const client = pClient;
 
     // Header fields, in screen order.
     auto* fields = new QGridLayout;
-    txtProjectFullName = readOnlyEdit("txtProjectFullName", this);
-    txtProjectLocation = new ui::UpperCaseEdit(this);
+    txtProjectFullName = readOnlyEdit("txtProjectFullName", client);
+    txtProjectLocation = new ui::UpperCaseEdit(client);
     txtProjectLocation->setObjectName(QStringLiteral("txtProjectLocation"));
     txtProjectLocation->setReadOnly(true);
-    datSPKDate = new ui::DateEdit(this);
+    datSPKDate = new ui::DateEdit(client);
     datSPKDate->setObjectName(QStringLiteral("datSPKDate"));
-    txtSPKCode = new QLineEdit(this);
+    txtSPKCode = new QLineEdit(client);
     txtSPKCode->setObjectName(QStringLiteral("txtSPKCode"));
     txtSPKCode->setMaxLength(50);
-    fields->addWidget(new QLabel(QStringLiteral("Proyek"), this), 0, 0);
+    fields->addWidget(new QLabel(QStringLiteral("Proyek"), client), 0, 0);
     fields->addWidget(txtProjectFullName, 0, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Lokasi"), this), 1, 0);
+    fields->addWidget(new QLabel(QStringLiteral("Lokasi"), client), 1, 0);
     fields->addWidget(txtProjectLocation, 1, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Tanggal Dikeluarkan"), this), 2, 0);
+    fields->addWidget(new QLabel(QStringLiteral("Tanggal Dikeluarkan"), client), 2, 0);
     fields->addWidget(datSPKDate, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("SPK No."), this), 2, 2);
+    fields->addWidget(new QLabel(QStringLiteral("SPK No."), client), 2, 2);
     fields->addWidget(txtSPKCode, 2, 3);
 
-    auto* party1 = new QGroupBox(QStringLiteral("Pihak Ke I (Yang Memberi Perintah)"), this);
+    auto* party1 = new QGroupBox(QStringLiteral("Pihak Ke I (Yang Memberi Perintah)"), client);
     auto* p1 = new QGridLayout(party1);
     txtProjectManagerName = readOnlyEdit("txtProjectManagerName", party1);
     txtProjectCompany = readOnlyEdit("txtProjectCompany", party1);
@@ -100,7 +92,7 @@ TFmProjectSPKMandorEntry::TFmProjectSPKMandorEntry(QWidget* parent)
     p1->addWidget(new QLabel(QStringLiteral("Perusahaan"), party1), 2, 0);
     p1->addWidget(txtProjectCompany, 2, 1);
 
-    auto* party2 = new QGroupBox(QStringLiteral("Pihak Ke II (Yang Menerima Perintah)"), this);
+    auto* party2 = new QGroupBox(QStringLiteral("Pihak Ke II (Yang Menerima Perintah)"), client);
     auto* p2 = new QGridLayout(party2);
     txtSPKMandorName = new ui::BrowseEdit(party2);
     txtSPKMandorName->setObjectName(QStringLiteral("txtSPKMandorName"));
@@ -117,16 +109,16 @@ TFmProjectSPKMandorEntry::TFmProjectSPKMandorEntry(QWidget* parent)
     parties->addWidget(party2);
 
     auto* caption = new QLabel(
-        QStringLiteral("Pekerjaan yang diperintahkan untuk dilaksanankan adalah :"), this);
-    grdSPKDetail = new ui::DataGrid(this);
+        QStringLiteral("Pekerjaan yang diperintahkan untuk dilaksanankan adalah :"), client);
+    grdSPKDetail = new ui::DataGrid(client);
     grdSPKDetail->setObjectName(QStringLiteral("grdSPKDetail"));
     buildGrid();
-    btnAdd = new QPushButton(QStringLiteral("Add"), this);
+    btnAdd = new QPushButton(QStringLiteral("Add"), client);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnEdit = new QPushButton(QStringLiteral("Edit"), this);
+    btnEdit = new QPushButton(QStringLiteral("Edit"), client);
     btnEdit->setObjectName(QStringLiteral("btnEdit"));
     btnEdit->setEnabled(false);
-    btnRemove = new QPushButton(QStringLiteral("Remove"), this);
+    btnRemove = new QPushButton(QStringLiteral("Remove"), client);
     btnRemove->setObjectName(QStringLiteral("btnRemove"));
     auto* lineButtons = new QHBoxLayout;
     lineButtons->addWidget(btnAdd);
@@ -135,32 +127,28 @@ TFmProjectSPKMandorEntry::TFmProjectSPKMandorEntry(QWidget* parent)
     lineButtons->addStretch();
 
     // Note, total and percentages below the lines.
-    txtSPKDesc = new ui::MemoEdit(this);
+    txtSPKDesc = new ui::MemoEdit(client);
     txtSPKDesc->setObjectName(QStringLiteral("txtSPKDesc"));
     txtSPKDesc->setMaxLength(256);
     txtSPKDesc->setFixedHeight(60);
-    txtSPKTotalAmount = numberEdit("txtSPKTotalAmount", "#,##0;(#,##0)", this);
+    txtSPKTotalAmount = numberEdit("txtSPKTotalAmount", "#,##0;(#,##0)", client);
     txtSPKTotalAmount->setReadOnly(true); // follows the lines
-    txtSPKRetensi = numberEdit("txtSPKRetensi", "#,##0.00;(#,##0.00)", this);
-    txtSPKPPh = numberEdit("txtSPKPPh", "#,##0.00;(#,##0.00)", this);
+    txtSPKRetensi = numberEdit("txtSPKRetensi", "#,##0.00;(#,##0.00)", client);
+    txtSPKPPh = numberEdit("txtSPKPPh", "#,##0.00;(#,##0.00)", client);
     auto* bottom = new QGridLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("Catatan :"), this), 0, 0, Qt::AlignTop);
+    bottom->addWidget(new QLabel(QStringLiteral("Catatan :"), client), 0, 0, Qt::AlignTop);
     bottom->addWidget(txtSPKDesc, 0, 1, 3, 1);
-    bottom->addWidget(new QLabel(QStringLiteral("Total SPK"), this), 0, 2);
+    bottom->addWidget(new QLabel(QStringLiteral("Total SPK"), client), 0, 2);
     bottom->addWidget(txtSPKTotalAmount, 0, 3, 1, 2);
-    bottom->addWidget(new QLabel(QStringLiteral("Retensi"), this), 1, 2);
+    bottom->addWidget(new QLabel(QStringLiteral("Retensi"), client), 1, 2);
     bottom->addWidget(txtSPKRetensi, 1, 3);
-    bottom->addWidget(new QLabel(QStringLiteral("%"), this), 1, 4);
-    bottom->addWidget(new QLabel(QStringLiteral("PPh"), this), 2, 2);
+    bottom->addWidget(new QLabel(QStringLiteral("%"), client), 1, 4);
+    bottom->addWidget(new QLabel(QStringLiteral("PPh"), client), 2, 2);
     bottom->addWidget(txtSPKPPh, 2, 3);
-    bottom->addWidget(new QLabel(QStringLiteral("%"), this), 2, 4);
+    bottom->addWidget(new QLabel(QStringLiteral("%"), client), 2, 4);
     bottom->setColumnStretch(1, 1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    layout->addLayout(toolbar);
-    auto* body = new QVBoxLayout;
+    auto* body = new QVBoxLayout(client);
     body->setContentsMargins(8, 4, 8, 8);
     body->addLayout(fields);
     body->addLayout(parties);
@@ -168,15 +156,17 @@ TFmProjectSPKMandorEntry::TFmProjectSPKMandorEntry(QWidget* parent)
     body->addWidget(grdSPKDetail, 1);
     body->addLayout(lineButtons);
     body->addLayout(bottom);
-    layout->addLayout(body, 1);
     resize(900, 640);
 
-    connect(btnOK, &QPushButton::clicked, this, &TFmProjectSPKMandorEntry::btnOKClick);
-    connect(btnClose, &QPushButton::clicked, this, &TFmProjectSPKMandorEntry::btnCloseClick);
     connect(btnAdd, &QPushButton::clicked, this, &TFmProjectSPKMandorEntry::btnAddClick);
     connect(btnRemove, &QPushButton::clicked, this, &TFmProjectSPKMandorEntry::btnRemoveClick);
     connect(txtSPKMandorName, &ui::BrowseEdit::browseClicked, this,
             &TFmProjectSPKMandorEntry::txtSPKMandorNameBrowse);
+    // The foreman's "..." is reachable with Tab and opens with Enter; F4 or
+    // Alt+Down in the field open it too.
+    txtSPKMandorName->browseButton()->setFocusPolicy(Qt::StrongFocus);
+    txtSPKMandorName->browseButton()->installEventFilter(this);
+    txtSPKMandorName->lineEdit()->installEventFilter(this);
 
     db::Dataset* lines = &m_dm->adodsSPKDetail;
     connect(lines, &db::Dataset::rowsReset, this, &TFmProjectSPKMandorEntry::updateTotal);
@@ -185,63 +175,53 @@ TFmProjectSPKMandorEntry::TFmProjectSPKMandorEntry(QWidget* parent)
     connect(lines, &db::Dataset::valueChanged, this, &TFmProjectSPKMandorEntry::updateTotal);
 
     // Opening: the budget items first (the grid looks its columns up in them).
-    const int projectID = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
-    m_dm->openProjectRAPUpah(projectID);
+    m_projectID = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
+    m_dm->openProjectRAPUpah(m_projectID);
     m_dm->openMeasurement();
-    m_loaded = DoLoadData(SessionContext.SPKEntryMode);
+    m_loaded = DoLoadData(spkCode);
     // Bound after the lines opened, so every column finds its field.
     if (m_dm->adodsSPKDetail.isOpen())
         grdSPKDetail->setDataset(&m_dm->adodsSPKDetail);
 }
 
 void TFmProjectSPKMandorEntry::buildGrid() {
-    using ui::GridColumn;
-    const int bandCode = grdSPKDetail->addBand(QStringLiteral("Kode Pekerjaan"));
-    const int bandDetail = grdSPKDetail->addBand(QStringLiteral("SPK Detail"));
-    auto add = [this](const char* field, const char* caption, int band, int width, const char* mask,
-                      bool editable, bool visible = true) {
-        GridColumn c(QString::fromLatin1(field), QString::fromLatin1(caption), width);
-        c.band = band;
-        if (mask)
-            c.format = ui::DisplayFormat(QString::fromLatin1(mask));
-        c.editable = editable;
-        c.visible = visible;
-        return c;
-    };
-    grdSPKDetail->addColumn(add("CoaCode", "Kode", bandCode, 80, nullptr, false));
-    grdSPKDetail->addColumn(add("RAPIndex", "Index", bandCode, 45, nullptr, false));
-    grdSPKDetail->addColumn(add("CoaName", "Pekerjaan", bandCode, 150, nullptr, false, false));
-    grdSPKDetail->addColumn(add("RAPDesc", "RAP", bandCode, 200, nullptr, false, false));
-    grdSPKDetail->addColumn(add("SPKDWorkDesc", "Uraian", bandDetail, 240, nullptr, true));
-    grdSPKDetail->addColumn(add("MeasurementCode", "Satuan", bandDetail, 55, nullptr, false));
-    grdSPKDetail->addColumn(
-        add("SPKDQuantity", "Volume", bandDetail, 80, "#,##0.00;(#,##0.00)", true));
-    grdSPKDetail->addColumn(add("SPKDPriceAmount", "Harga", bandDetail, 95, "#,##0;(#,##0)", true));
-    GridColumn total = add("SPKDTotalAmount", "Total", bandDetail, 110, "#,##0;(#,##0)", false);
-    total.footer = ui::GridSummary::Sum;
-    grdSPKDetail->addColumn(total);
-    grdSPKDetail->addColumn(add("SPKDDesc", "Keterangan", bandDetail, 160, nullptr, true));
+    using namespace ui;
+    const char* money0 = "#,##0;(#,##0)";
+    grdSPKDetail->addColumns(std::vector<GridBandSpec>{
+        {"Kode Pekerjaan",
+         {{"CoaCode", "Kode", 80},
+          {"RAPIndex", "Index", 45},
+          {"CoaName", "Pekerjaan", 150, nullptr, ColHidden},
+          {"RAPDesc", "RAP", 200, nullptr, ColHidden}}},
+        {"SPK Detail",
+         {{"SPKDWorkDesc", "Uraian", 240, nullptr, ColEditable},
+          {"MeasurementCode", "Satuan", 55},
+          {"SPKDQuantity", "Volume", 80, "#,##0.00;(#,##0.00)", ColEditable},
+          {"SPKDPriceAmount", "Harga", 95, money0, ColEditable},
+          {"SPKDTotalAmount", "Total", 110, money0, ColFooterSum},
+          {"SPKDDesc", "Keterangan", 160, nullptr, ColEditable}}},
+    });
 }
 
 void TFmProjectSPKMandorEntry::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TFmTemplateDialog::showEvent(event);
     if (!m_loaded) {
         // nothing was loaded, so nothing to lose
         QTimer::singleShot(0, this, &TFmProjectSPKMandorEntry::rejectWithoutAsking);
     }
 }
 
-bool TFmProjectSPKMandorEntry::DoLoadData(const QString& mode) {
-    m_mode = mode;
-    if (mode == QLatin1String("INSERT")) {
-        const db::Dataset* project =
-            TDMMain::instance() ? &TDMMain::instance()->adodsProject : nullptr;
-        if (project) {
-            txtProjectFullName->setText(rowText(*project, u"ProjectFullName"));
-            txtProjectLocation->setText(rowText(*project, u"City"));
-            txtProjectManagerName->setText(rowText(*project, u"ProjectManager"));
-            txtProjectCompany->setText(rowText(*project, u"ProjectCompanyName"));
-        }
+bool TFmProjectSPKMandorEntry::DoLoadData(const QString& spkCode) {
+    // The project fields come from the current project: a work order is entered
+    // and changed only in its own project.
+    if (const TDMMain* main = TDMMain::instance()) {
+        const db::Dataset& project = main->adodsProject;
+        txtProjectFullName->setText(rowText(project, u"ProjectFullName"));
+        txtProjectLocation->setText(rowText(project, u"City"));
+        txtProjectManagerName->setText(rowText(project, u"ProjectManager"));
+        txtProjectCompany->setText(rowText(project, u"ProjectCompanyName"));
+    }
+    if (m_mode == EntryMode::Insert) {
         datSPKDate->setDate(QDate::currentDate());
         txtSPKCode->clear();
         txtSPKMandorName->clear();
@@ -250,69 +230,86 @@ bool TFmProjectSPKMandorEntry::DoLoadData(const QString& mode) {
         txtSPKTotalAmount->setValue(0);
         txtSPKRetensi->setValue(5);
         txtSPKPPh->setValue(4);
+        m_companyID = 0;
         m_oldSPKCode.clear();
         m_dm->openSPKDetail(QStringLiteral("AUTOMATIC"));
         return true;
     }
-    if (mode == QLatin1String("UPDATE")) {
-        const db::Dataset& row = m_dm->adospProjectSPKMandorView;
-        txtProjectFullName->setText(row.asString(u"ProjectCode") + QStringLiteral(" - ") +
-                                    row.asString(u"ProjectName"));
-        txtProjectLocation->setText(row.asString(u"City"));
-        datSPKDate->setDate(row.asDateTime(u"SPKDate").date());
-        txtSPKCode->setText(row.asString(u"SPKCode"));
-        txtProjectManagerName->setText(row.asString(u"ProjectManager"));
-        txtProjectCompany->setText(row.asString(u"ProjectCompanyName"));
-        txtSPKMandorName->setText(row.asString(u"MandorName"));
-        txtSPKMandorTelp->setText(row.asString(u"MandorTelp"));
-        txtSPKDesc->setText(row.asString(u"SPKDesc3"));
-        txtSPKRetensi->setValue(row.asDecimal(u"SPKRetensionPercentage"));
-        txtSPKPPh->setValue(row.asDecimal(u"SPKPPhPercentage"));
-        SessionContext.SelectedCompanyID = row.asInt(u"CompanyID");
-        m_oldSPKCode = row.asString(u"SPKCode");
-        m_dm->openSPKDetail(txtSPKCode->text());
-        return true;
+    const std::optional<WorkOrderRecord> record = m_dm->read(spkCode);
+    if (!record) {
+        MessageService::warning(QStringLiteral("SPK %1 tidak ditemukan.").arg(spkCode));
+        return false;
     }
-    MessageService::warning(QStringLiteral("Load Data Type tidak terdaftar"));
-    return false;
+    datSPKDate->setDate(record->date);
+    txtSPKCode->setText(record->code);
+    txtSPKMandorName->setText(record->foremanName);
+    txtSPKMandorTelp->setText(record->foremanPhone);
+    txtSPKDesc->setText(record->note);
+    txtSPKRetensi->setValue(record->retentionPercentage);
+    txtSPKPPh->setValue(record->pphPercentage);
+    m_companyID = record->companyID;
+    m_oldSPKCode = record->code;
+    m_dm->openSPKDetail(record->code);
+    return true;
 }
 
 void TFmProjectSPKMandorEntry::updateTotal() {
-    const db::Dataset& lines = m_dm->adodsSPKDetail;
-    if (lines.rowCount() == 0)
+    if (m_dm->adodsSPKDetail.rowCount() == 0)
         return; // the footer shows nothing without lines; the field keeps its value
-    double sum = 0;
-    for (int r = 0; r < lines.rowCount(); ++r)
-        sum += lines.value(r, u"SPKDTotalAmount").toDouble();
-    txtSPKTotalAmount->setValue(sum);
+    WorkOrderDraft lines;
+    lines.lines = m_dm->editedLines();
+    txtSPKTotalAmount->setValue(lines.total());
+}
+
+bool TFmProjectSPKMandorEntry::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool onButton = watched == txtSPKMandorName->browseButton() &&
+                              (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        const bool onField = watched == txtSPKMandorName->lineEdit() &&
+                             (key->key() == Qt::Key_F4 ||
+                              (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)));
+        if (onButton || onField) {
+            txtSPKMandorNameBrowse();
+            return true;
+        }
+    }
+    return TFmTemplateDialog::eventFilter(watched, event);
 }
 
 void TFmProjectSPKMandorEntry::txtSPKMandorNameBrowse() {
     if (m_pickerOpen)
         return;
-    m_pickerOpen = true;
+    std::optional<masterdata::CompanyPick> pick;
     {
-        TFmCompanyList picker(TFmCompanyList::Mode::Picker, this);
-        picker.exec();
+        ReentryGuard open(m_pickerOpen);
+        pick = masterdata::TFmCompanyList::pick(this);
     }
-    m_pickerOpen = false;
-    if (SessionContext.PickConfirmed) {
-        SessionContext.SelectedCompanyID = SessionContext.PickedCompany.CompanyID;
-        txtSPKMandorName->setText(SessionContext.PickedCompany.CompanyName);
-        txtSPKMandorTelp->setText(SessionContext.PickedCompany.CompanyFixedPhone);
-        SessionContext.PickConfirmed = 0;
-    }
+    if (!pick)
+        return;
+    m_companyID = pick->CompanyID;
+    txtSPKMandorName->setText(pick->CompanyName);
+    txtSPKMandorTelp->setText(pick->CompanyFixedPhone);
 }
 
 void TFmProjectSPKMandorEntry::btnAddClick() {
     if (m_lineDialogOpen)
         return;
-    m_lineDialogOpen = true;
+    std::optional<WorkOrderLine> line;
     {
-        TFmProjectSPKMandorEntry2 dialog(this);
-        dialog.exec();
+        ReentryGuard open(m_lineDialogOpen);
+        line = TFmProjectSPKMandorEntry2::addLine(m_projectID, this);
     }
-    m_lineDialogOpen = false;
+    if (!line)
+        return;
+    m_dm->adodsSPKDetail.appendRow(
+        {{QStringLiteral("RAP2ID"), line->rap2ID},
+         {QStringLiteral("SPKDWorkDesc"), line->workDesc},
+         {QStringLiteral("MeasurementID"),
+          line->measurementID ? QVariant(*line->measurementID) : QVariant()},
+         {QStringLiteral("SPKDQuantity"), QVariant::fromValue(line->quantity)},
+         {QStringLiteral("SPKDPriceAmount"), QVariant::fromValue(line->price)},
+         {QStringLiteral("SPKDDesc"), line->desc}});
 }
 
 void TFmProjectSPKMandorEntry::btnRemoveClick() {
@@ -342,78 +339,49 @@ bool TFmProjectSPKMandorEntry::DoValidateOK() {
     return true;
 }
 
+WorkOrderDraft TFmProjectSPKMandorEntry::draft() const {
+    WorkOrderDraft d;
+    d.mode = m_mode;
+    d.originalCode = m_oldSPKCode;
+    d.code = txtSPKCode->text().trimmed();
+    d.date = datSPKDate->date();
+    d.projectID = m_projectID;
+    d.companyID = m_companyID;
+    d.retentionPercentage = txtSPKRetensi->value();
+    d.pphPercentage = txtSPKPPh->value();
+    d.note = txtSPKDesc->text();
+    d.lines = m_dm->editedLines();
+    return d;
+}
+
+// Lines are checked against their budget as "Add" checks them before anything is
+// sent; the save itself is one transaction in the data module, and its answer is
+// shown only after it was rolled back or committed.
 bool TFmProjectSPKMandorEntry::DoSaveOK() {
-    if (!MessageService::confirmYesCancel(QStringLiteral("Apakah data akan disimpan ?")))
+    const WorkOrderDraft work = draft();
+    if (const std::optional<LineRefusal> refusal = m_dm->checkLines(work.lines)) {
+        MessageService::warning(refusal->message);
+        m_dm->adodsSPKDetail.setCurrentRow(refusal->line);
+        grdSPKDetail->setFocus();
         return false;
-    if (!DoValidateOK())
-        return false;
+    }
+    db::Hasil answer;
     try {
-        return sendSave();
+        answer = m_dm->save(work);
     } catch (const db::DbError& e) {
-        // Rolled back; the dialog keeps everything that was typed.
         MessageService::error(e.text());
         return false;
     }
-}
-
-// Header, then every line in the set's own order; a refusal anywhere rolls the
-// whole save back.
-bool TFmProjectSPKMandorEntry::sendSave() {
-    const QString code = txtSPKCode->text().trimmed();
-    db::TransactionGuard tx(*m_dm->connection());
-
-    db::StoredProc& head = m_dm->adospProjectSPKMandorEntry;
-    head.clearValues();
-    head.setParam(QStringLiteral("EntryCode"), m_mode);
-    head.setParam(QStringLiteral("EntryBy"), SessionContext.UserName);
-    head.setParam(QStringLiteral("EntryFrom"), SessionContext.WorkstationName);
-    head.setParam(QStringLiteral("SPKCode"),
-                  m_mode == QLatin1String("UPDATE") ? m_oldSPKCode : code);
-    head.setParam(QStringLiteral("SPKCodeNew"), code);
-    head.setParam(QStringLiteral("SPKDate"), QDateTime(datSPKDate->date(), QTime(0, 0)));
-    head.setParam(QStringLiteral("ProjectID"),
-                  TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0);
-    head.setParam(QStringLiteral("CompanyID"), SessionContext.SelectedCompanyID);
-    head.setParam(QStringLiteral("SPKTotalAmount"),
-                  QVariant::fromValue(txtSPKTotalAmount->value().rounded(2)));
-    head.setParam(QStringLiteral("SPKRetensionPercentage"), txtSPKRetensi->variantValue());
-    head.setParam(QStringLiteral("SPKPPhPercentage"), txtSPKPPh->variantValue());
-    head.setParam(QStringLiteral("SPKDesc3"), txtSPKDesc->text());
-    head.execute();
-    if (!head.hasil().ok()) {
-        MessageService::warning(head.hasil().message());
+    if (!answer.ok()) {
+        MessageService::warning(answer.message());
         return false;
     }
-
-    db::StoredProc& line = m_dm->adospProjectSPKMandorDetailEntry;
-    const db::Dataset& lines = m_dm->adodsSPKDetail;
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        line.clearValues();
-        line.setParam(QStringLiteral("EntryCode"), m_mode);
-        line.setParam(QStringLiteral("SPKCode"), code);
-        line.setParam(QStringLiteral("RAP2ID"), lines.value(r, u"RAP2ID"));
-        line.setParam(QStringLiteral("SPKDWorkDesc"), lines.value(r, u"SPKDWorkDesc"));
-        line.setParam(QStringLiteral("MeasurementID"), lines.value(r, u"MeasurementID"));
-        line.setParam(QStringLiteral("SPKDQuantity"), lines.value(r, u"SPKDQuantity"));
-        line.setParam(QStringLiteral("SPKDPriceAmount"), lines.value(r, u"SPKDPriceAmount"));
-        line.setParam(QStringLiteral("SPKDDesc"), lines.value(r, u"SPKDDesc"));
-        line.execute();
-        if (!line.hasil().ok()) {
-            MessageService::warning(line.hasil().message());
-            return false;
-        }
-    }
-    tx.commit();
     return true;
 }
 
-void TFmProjectSPKMandorEntry::btnOKClick() {
-    if (!DoSaveOK())
-        return;
+void TFmProjectSPKMandorEntry::DoAfterSave() {
     MessageService::information(QStringLiteral("SPK telah berhasil didata."));
     accept();
 }
 
-void TFmProjectSPKMandorEntry::btnCloseClick() {
-    reject();
-}
+} // namespace workorders

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "platform/ui/ConfirmCloseDialog.h"
+#include "WorkOrderDraft.h"
+#include "app/TFmTemplateDialog.h"
 
-#include <QDialog>
 #include <QString>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class TDMSPK;
 
 namespace ui {
 class BrowseEdit;
@@ -19,20 +16,29 @@ class NumberEdit;
 class UpperCaseEdit;
 } // namespace ui
 
+namespace workorders {
+
+class TDMSPK;
+
 // The work-order dialog: header, foreman, percentages and the lines kept in
-// memory (TDMSPK::adodsSPKDetail). The mode comes from SessionContext.SPKEntryMode;
-// on "UPDATE" the fields come from the register's current row. The save sends the
-// header and then every line in one transaction.
-class TFmProjectSPKMandorEntry : public ui::ConfirmCloseDialog {
+// memory (TDMSPK::adodsSPKDetail). Opened for a new work order of the current
+// project (Insert) or for the stored work order `spkCode` (Update), which it reads
+// itself. The save goes through TDMSPK::save: the header and every line in one
+// transaction.
+class TFmProjectSPKMandorEntry : public TFmTemplateDialog {
     Q_OBJECT
 public:
-    explicit TFmProjectSPKMandorEntry(QWidget* parent = nullptr);
+    TFmProjectSPKMandorEntry(EntryMode mode, const QString& spkCode = QString(),
+                             QWidget* parent = nullptr);
 
-    // False when the mode was not recognised (the dialog then closes when shown).
+    // False when the work order to update was not found (the dialog then closes
+    // when shown).
     bool loaded() const { return m_loaded; }
-    bool DoLoadData(const QString& mode);
-    bool DoValidateOK();
-    bool DoSaveOK();
+    EntryMode mode() const { return m_mode; }
+    // The work order as the fields and lines stand.
+    WorkOrderDraft draft() const;
+
+    bool DoValidateOK() override;
 
     QLineEdit* txtProjectFullName;
     ui::UpperCaseEdit* txtProjectLocation;
@@ -50,26 +56,30 @@ public:
     QPushButton* btnAdd;
     QPushButton* btnEdit;
     QPushButton* btnRemove;
-    QPushButton* btnOK;
-    QPushButton* btnClose;
 
 protected:
+    bool DoSaveOK() override;
+    void DoAfterSave() override;
+    void DoSaveFailed() override {}
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool DoLoadData(const QString& spkCode);
     void buildGrid();
     void updateTotal();
     void txtSPKMandorNameBrowse();
     void btnAddClick();
     void btnRemoveClick();
-    void btnOKClick();
-    void btnCloseClick();
-    bool sendSave();
 
     TDMSPK* m_dm;
-    QString m_mode;
-    QString m_oldSPKCode; // the number before the edit ("UPDATE")
+    EntryMode m_mode;
+    int m_projectID = 0;
+    int m_companyID = 0;
+    QString m_oldSPKCode; // the number before the edit (Update)
     bool m_loaded = false;
     bool m_lineDialogOpen = false;
     bool m_pickerOpen = false;
 };
+
+} // namespace workorders

@@ -1,8 +1,6 @@
 #include "TFmProjectSPKMandorEntry2.h"
 
 #include "TDMSPK.h"
-#include "app/TDMMain.h"
-#include "platform/ui/HeaderBand.h"
 #include "platform/ui/LookupBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberEdit.h"
@@ -17,6 +15,8 @@
 #include <QVBoxLayout>
 
 using ui::MessageService;
+
+namespace workorders {
 
 namespace {
 
@@ -44,28 +44,13 @@ ui::UpperCaseEdit* upperEdit(const char* name, QWidget* parent) {
 
 } // namespace
 
-TFmProjectSPKMandorEntry2::TFmProjectSPKMandorEntry2(QWidget* parent)
-    : ui::ConfirmCloseDialog(QStringLiteral("apakah anda akan membatalkan proses ini?"), parent),
+TFmProjectSPKMandorEntry2::TFmProjectSPKMandorEntry2(int projectID, QWidget* parent)
+    : TFmTemplateDialog(QStringLiteral("SPK Mandor - Entry"), documentFrame(), parent),
       m_dm(TDMSPK::instance()) {
     setObjectName(QStringLiteral("FmProjectSPKMandorEntry2"));
     setWindowTitle(QStringLiteral("SPK Mandor - Entry"));
 
-    auto* header = new ui::HeaderBand(this);
-    header->setObjectName(QStringLiteral("pHeader"));
-    header->setCaption(QStringLiteral("SPK Mandor - Entry"));
-
-    btnOK = new QPushButton(QStringLiteral("     Simpan     "), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnClose = new QPushButton(QStringLiteral("Tutup"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnOK->setAutoDefault(false);
-    btnClose->setAutoDefault(false);
-    auto* toolbar = new QHBoxLayout;
-    toolbar->addWidget(btnOK);
-    toolbar->addWidget(btnClose);
-    toolbar->addStretch();
-
-    auto* rapGroup = new QGroupBox(QStringLiteral("[ RAP ]"), this);
+    auto* rapGroup = new QGroupBox(QStringLiteral("[ RAP ]"), pClient);
     auto* rapForm = new QFormLayout(rapGroup);
     cboRAPUpah = new ui::LookupBox(rapGroup);
     cboRAPUpah->setObjectName(QStringLiteral("cboRAPUpah"));
@@ -92,7 +77,7 @@ TFmProjectSPKMandorEntry2::TFmProjectSPKMandorEntry2(QWidget* parent)
     rapForm->addRow(QStringLiteral("Harga"), txtRAPPriceAmount);
     rapForm->addRow(QStringLiteral("Volume SPK Lalu"), txtPreviousQuantity);
 
-    auto* spkGroup = new QGroupBox(QStringLiteral("[ SPK Saat Ini ]"), this);
+    auto* spkGroup = new QGroupBox(QStringLiteral("[ SPK Saat Ini ]"), pClient);
     auto* spkForm = new QFormLayout(spkGroup);
     txtProjectSPKUraian = new QLineEdit(spkGroup);
     txtProjectSPKUraian->setObjectName(QStringLiteral("txtProjectSPKUraian"));
@@ -116,19 +101,11 @@ TFmProjectSPKMandorEntry2::TFmProjectSPKMandorEntry2(QWidget* parent)
     spkForm->addRow(QStringLiteral("Total"), txtProjectSPKTotalAmount);
     spkForm->addRow(QStringLiteral("Keterangan"), txtProjectSPKDesc);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    layout->addLayout(toolbar);
-    auto* body = new QVBoxLayout;
+    auto* body = new QVBoxLayout(pClient);
     body->setContentsMargins(8, 4, 8, 8);
     body->addWidget(rapGroup);
     body->addWidget(spkGroup);
-    layout->addLayout(body);
-    resize(520, 520);
 
-    connect(btnOK, &QPushButton::clicked, this, &TFmProjectSPKMandorEntry2::btnOKClick);
-    connect(btnClose, &QPushButton::clicked, this, &TFmProjectSPKMandorEntry2::btnCloseClick);
     connect(cboRAPUpah, &ui::LookupBox::valueChanged, this,
             &TFmProjectSPKMandorEntry2::cboRAPUpahChange);
     connect(txtProjectSPKQuantity, &ui::NumberEdit::valueChanged, this,
@@ -136,24 +113,24 @@ TFmProjectSPKMandorEntry2::TFmProjectSPKMandorEntry2(QWidget* parent)
     connect(txtProjectSPKPriceAmount, &ui::NumberEdit::valueChanged, this,
             &TFmProjectSPKMandorEntry2::DoCalc);
 
-    FormCreate();
-}
-
-void TFmProjectSPKMandorEntry2::FormCreate() {
-    const int projectID = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
     m_dm->openProjectRAPUpah(projectID);
     m_dm->openMeasurement();
+}
+
+std::optional<WorkOrderLine> TFmProjectSPKMandorEntry2::addLine(int projectID, QWidget* parent) {
+    TFmProjectSPKMandorEntry2 dialog(projectID, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.line();
 }
 
 void TFmProjectSPKMandorEntry2::cboRAPUpahChange() {
     if (cboRAPUpah->isNull())
         return;
-    m_dm->openProjectRAPUpahDetail(cboRAPUpah->value().toInt());
+    m_item = m_dm->budgetItem(cboRAPUpah->value().toInt());
+    if (!m_item)
+        return;
     const db::Dataset& d = m_dm->adodsProjectRAPUpahDetail;
-    m_rap2ID = d.asInt(u"RAP2ID");
-    m_itemMeasurementID = d.asInt(u"MeasurementID");
-    m_validateType = d.asString(u"IsValidateType");
-
     txtCOAName->setText(d.asString(u"COAFullName"));
     txtRAPDesc->setText(d.asString(u"RAP2Desc"));
     txtRAPLocation->setText(d.asString(u"RAPLocation"));
@@ -164,11 +141,12 @@ void TFmProjectSPKMandorEntry2::cboRAPUpahChange() {
 
     txtProjectSPKUraian->setText(txtRAPDesc->text() + QStringLiteral(" (") +
                                  txtRAPLocation->text() + QStringLiteral(")"));
-    if (d.fieldValue(u"MeasurementID").isNull())
-        cboMeasurement->clear();
+    if (m_item->measurementID)
+        cboMeasurement->setValue(*m_item->measurementID);
     else
-        cboMeasurement->setValue(m_itemMeasurementID);
-    txtProjectSPKQuantity->setValue(txtRAPQuantity->value() - txtPreviousQuantity->value());
+        cboMeasurement->clear();
+    // A fully (or over-) committed item proposes 0, never a negative volume.
+    txtProjectSPKQuantity->setValue(std::max(m_item->remaining(), db::Decimal()));
     DoCalc();
 }
 
@@ -192,35 +170,24 @@ bool TFmProjectSPKMandorEntry2::DoValidateOK() {
         fail(QStringLiteral("Uraian Pekerjaan belum diisi."), txtProjectSPKUraian);
     if (!(txtProjectSPKPriceAmount->value() > db::Decimal()))
         fail(QStringLiteral("Harga SPK belum diisi."), txtProjectSPKPriceAmount);
-    if (m_validateType.left(1) == QLatin1String("1") && m_itemMeasurementID != 1 &&
-        txtRAPQuantity->value() < txtPreviousQuantity->value() + txtProjectSPKQuantity->value())
+    if (m_item && m_item->volumeExceeded(txtProjectSPKQuantity->value(), db::Decimal()))
         fail(QStringLiteral("Volume SPK melebihi RAP."), txtProjectSPKQuantity);
-    if (m_validateType.mid(1, 1) == QLatin1String("1") &&
-        txtRAPPriceAmount->value() < txtProjectSPKPriceAmount->value())
+    if (m_item && m_item->priceExceeded(txtProjectSPKPriceAmount->value()))
         fail(QStringLiteral("Harga SPK melebihi RAP."), txtProjectSPKPriceAmount);
     return ok;
 }
 
 bool TFmProjectSPKMandorEntry2::DoSaveOK() {
-    if (!MessageService::confirmYesCancel(QStringLiteral("Apakah data akan disimpan ?")))
-        return false;
-    if (!DoValidateOK())
-        return false;
-    m_dm->adodsSPKDetail.appendRow(
-        {{QStringLiteral("RAP2ID"), m_rap2ID},
-         {QStringLiteral("SPKDWorkDesc"), txtProjectSPKUraian->text()},
-         {QStringLiteral("MeasurementID"), cboMeasurement->value()},
-         {QStringLiteral("SPKDQuantity"), txtProjectSPKQuantity->variantValue()},
-         {QStringLiteral("SPKDPriceAmount"), txtProjectSPKPriceAmount->variantValue()},
-         {QStringLiteral("SPKDDesc"), txtProjectSPKDesc->text()}});
+    WorkOrderLine line;
+    line.rap2ID = m_item ? m_item->rap2ID : 0;
+    line.workDesc = txtProjectSPKUraian->text();
+    if (!cboMeasurement->isNull())
+        line.measurementID = cboMeasurement->value().toInt();
+    line.quantity = txtProjectSPKQuantity->value();
+    line.price = txtProjectSPKPriceAmount->value();
+    line.desc = txtProjectSPKDesc->text();
+    m_line = line;
     return true;
 }
 
-void TFmProjectSPKMandorEntry2::btnOKClick() {
-    if (DoSaveOK())
-        accept();
-}
-
-void TFmProjectSPKMandorEntry2::btnCloseClick() {
-    reject();
-}
+} // namespace workorders

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "platform/ui/ConfirmCloseDialog.h"
+#include "WorkOrderDraft.h"
+#include "app/TFmTemplateDialog.h"
 
-#include "db/Decimal.h"
-
-#include <QDialog>
+#include <optional>
 
 class QLineEdit;
-class QPushButton;
 
 namespace ui {
 class LookupBox;
@@ -15,20 +13,25 @@ class NumberEdit;
 class UpperCaseEdit;
 } // namespace ui
 
+namespace workorders {
+
 class TDMSPK;
 
-// Adds one line to the work order being edited: the user picks a budget labour
-// item, sees its budget and committed volume, and the line is checked against the
-// item's own flags before it is appended to TDMSPK::adodsSPKDetail (in memory).
-class TFmProjectSPKMandorEntry2 : public ui::ConfirmCloseDialog {
+// The line dialog: the user picks a budget labour item of the project, sees its
+// budget and committed volume, and the line is checked against the item's own
+// flags. It answers the line; the work-order dialog adds it to its lines.
+class TFmProjectSPKMandorEntry2 : public TFmTemplateDialog {
     Q_OBJECT
 public:
-    explicit TFmProjectSPKMandorEntry2(QWidget* parent = nullptr);
+    explicit TFmProjectSPKMandorEntry2(int projectID, QWidget* parent = nullptr);
+
+    // Shows the dialog; the line when one was confirmed, nothing otherwise.
+    static std::optional<WorkOrderLine> addLine(int projectID, QWidget* parent);
+    // The confirmed line (after a successful save).
+    const std::optional<WorkOrderLine>& line() const { return m_line; }
 
     // Each failing check shows its warning and takes the focus; false when any failed.
-    bool DoValidateOK();
-    // Confirms, validates and appends the line; true when a line was added.
-    bool DoSaveOK();
+    bool DoValidateOK() override;
 
     ui::LookupBox* cboRAPUpah;
     QLineEdit* txtCOAName;
@@ -46,19 +49,18 @@ public:
     ui::NumberEdit* txtProjectSPKTotalAmount;
     QLineEdit* txtProjectSPKDesc;
 
-    QPushButton* btnOK;
-    QPushButton* btnClose;
+protected:
+    bool DoSaveOK() override;
+    void DoAfterSave() override { accept(); }
+    void DoSaveFailed() override {}
 
 private:
-    void FormCreate();
     void cboRAPUpahChange();
     void DoCalc();
-    void btnOKClick();
-    void btnCloseClick();
 
     TDMSPK* m_dm;
-    // The chosen item as read from the single-item query.
-    int m_rap2ID = 0;
-    int m_itemMeasurementID = 0;
-    QString m_validateType;
+    std::optional<BudgetItem> m_item; // the chosen item as read from the single-item query
+    std::optional<WorkOrderLine> m_line;
 };
+
+} // namespace workorders

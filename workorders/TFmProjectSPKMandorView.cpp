@@ -2,8 +2,9 @@
 
 #include "TDMSPK.h"
 #include "TFmProjectSPKMandorEntry.h"
-#include "app/SessionContext.h"
+#include "app/ReentryGuard.h"
 #include "app/TDMMain.h"
+#include "db/DbError.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MessageService.h"
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 using ui::MessageService;
+
+namespace workorders {
 
 namespace {
 
@@ -92,91 +95,51 @@ QDate TFmProjectSPKMandorView::weekStart(const QDate& day) {
 }
 
 void TFmProjectSPKMandorView::buildGrid() {
-    struct Col {
-        const char* field;
-        const char* caption;
-        const char* mask;
-        bool visible = true;
-        bool offered = true;
-    };
-    struct Band {
-        const char* caption;
-        bool offered;
-        std::vector<Col> columns;
-    };
+    using namespace ui;
     const char* money0 = "#,##0;(#,##0)";
     const char* money2 = "#,##0.00;(#,##0.00)";
     const char* vol3 = "#,##0.000;(#,##0.000)";
-    const std::vector<Band> bands = {
+    // Header cells are shown once per work order.
+    const unsigned head = ColMerged;
+    const unsigned sum = ColFooterSum | ColGroupSum;
+    cxGrid1->addColumns(std::vector<GridBandSpec>{
         {"SPK",
-         true,
-         {{"MandorName", "Nama Mandor", nullptr},
-          {"SPKCode", "No. SPK", nullptr},
-          {"StatusDesc", "Status", nullptr},
-          {"MandorTelp", "Telp. Mandor", nullptr},
-          {"SPKDate", "Tanggal", nullptr},
-          {"SPKTotalAmount", "Nilai SPK", money0},
-          {"SPKRetensionPercentage", "Retensi (%)", money2},
-          {"SPKPPhPercentage", "PPh (%)", money2},
-          {"SPKPPn", "PPn", nullptr},
-          {"SPKDesc3", "Catatan", nullptr}}},
+         {{"MandorName", "Nama Mandor", 100, nullptr, head},
+          {"SPKCode", "No. SPK", 100, nullptr, head},
+          {"StatusDesc", "Status", 100, nullptr, head},
+          {"MandorTelp", "Telp. Mandor", 100, nullptr, head},
+          {"SPKDate", "Tanggal", 100, nullptr, head | ColDateOnly},
+          {"SPKTotalAmount", "Nilai SPK", 100, money0, head},
+          {"SPKRetensionPercentage", "Retensi (%)", 100, money2, head},
+          {"SPKPPhPercentage", "PPh (%)", 100, money2, head},
+          {"SPKPPn", "PPn", 100, nullptr, head | ColCheckBox},
+          {"SPKDesc3", "Catatan", 100, nullptr, head}}},
         {"Kode Pekerjaan",
-         true,
-         {{"Category", "Kategori", nullptr},
-          {"CategorySub", "Sub. Kategori", nullptr},
-          {"CoaFullName", "Pekerjaan", nullptr, true, false},
-          {"RAPIndex", "Index", nullptr},
-          {"RAP2Desc", "RAP (Uraian)", nullptr},
-          {"RAPLocation", "Lokasi", nullptr},
-          {"CoaCode", "Kode Pekerjaan", nullptr, false, false},
-          {"CoaName", "Jenis Pekerjaan", nullptr, false, false},
-          {"RAPDesc", "Uraian RAP", nullptr, false, false},
-          {"RAP2Index", "RAP2Index", nullptr, false, false}}},
+         {{"Category", "Kategori"},
+          {"CategorySub", "Sub. Kategori"},
+          {"CoaFullName", "Pekerjaan", 100, nullptr, ColNotOffered},
+          {"RAPIndex", "Index"},
+          {"RAP2Desc", "RAP (Uraian)", 200},
+          {"RAPLocation", "Lokasi"},
+          {"CoaCode", "Kode Pekerjaan", 100, nullptr, ColNotOffered | ColHidden},
+          {"CoaName", "Jenis Pekerjaan", 100, nullptr, ColNotOffered | ColHidden},
+          {"RAPDesc", "Uraian RAP", 100, nullptr, ColNotOffered | ColHidden},
+          {"RAP2Index", "RAP2Index", 100, nullptr, ColNotOffered | ColHidden}}},
         {"SPK Detail",
-         true,
-         {{"SPKDIndex", "Index", nullptr},
-          {"SPKDWorkDesc", "Item Pekerjaan", nullptr},
-          {"SPKDQuantity", "Volume", vol3},
-          {"MeasurementCode", "Satuan", nullptr},
-          {"SPKDPriceAmount", "Harga", money2},
-          {"SPKDTotalAmount", "Total", money2},
-          {"SPKDDesc", "Keterangan", nullptr}}},
+         {{"SPKDIndex", "Index"},
+          {"SPKDWorkDesc", "Item Pekerjaan", 200},
+          {"SPKDQuantity", "Volume", 100, vol3},
+          {"MeasurementCode", "Satuan"},
+          {"SPKDPriceAmount", "Harga", 100, money2},
+          {"SPKDTotalAmount", "Total", 100, money2, sum},
+          {"SPKDDesc", "Keterangan"}}},
         {"Realisasi",
-         false,
-         {{"RealisasiQuantity", "Volume", vol3},
-          {"RealisasiTotalAmount", "Total", money2},
-          {"RealisasiPercentage", "%", money2}}},
-    };
-    for (const Band& b : bands) {
-        const int band = cxGrid1->addBand(QString::fromLatin1(b.caption), true, b.offered);
-        for (const Col& c : b.columns) {
-            ui::GridColumn col(QString::fromLatin1(c.field), QString::fromLatin1(c.caption), 100);
-            col.band = band;
-            col.visible = c.visible;
-            col.offered = c.offered;
-            if (c.mask)
-                col.format = ui::DisplayFormat(QString::fromLatin1(c.mask));
-            const QString f = col.fieldName;
-            if (f == QLatin1String("SPKDate")) {
-                col.dateOnly = true;
-                col.format = ui::DisplayFormat::dateOnly();
-            }
-            if (f == QLatin1String("SPKPPn"))
-                col.checkBox = true;
-            // Header cells are shown once per work order.
-            if (b.caption == std::string_view("SPK"))
-                col.merged = true;
-            if (f == QLatin1String("SPKDTotalAmount") ||
-                f == QLatin1String("RealisasiTotalAmount")) {
-                col.footer = ui::GridSummary::Sum;
-                col.groupSum = true;
-                col.format = ui::DisplayFormat(QString::fromLatin1(money0));
-            }
-            if (f == QLatin1String("SPKDWorkDesc") || f == QLatin1String("RAP2Desc"))
-                col.width = 200;
-            cxGrid1->addColumn(col);
-        }
-    }
+         {{"RealisasiQuantity", "Volume", 100, vol3},
+          {"RealisasiTotalAmount", "Total", 100, money2, sum},
+          {"RealisasiPercentage", "%", 100, money2}},
+         true,
+         false},
+    });
     cxGrid1->setFilterRowVisible(true);
 }
 
@@ -190,103 +153,102 @@ void TFmProjectSPKMandorView::DoReloadData() {
         openQuery();
 }
 
-int TFmProjectSPKMandorView::focusedStatus() const {
-    return m_dm->adospProjectSPKMandorView.asInt(u"StatusID");
+std::optional<TFmProjectSPKMandorView::Focused> TFmProjectSPKMandorView::focused() const {
+    const int row = cxGrid1->currentDataRow();
+    if (row < 0) {
+        MessageService::warning(QStringLiteral("Tidak ada SPK yang dipilih."));
+        return std::nullopt;
+    }
+    const db::Dataset& ds = m_dm->adospProjectSPKMandorView;
+    return Focused{db::Dataset::toString(ds.value(row, u"SPKCode")),
+                   db::Dataset::toInt(ds.value(row, u"StatusID")),
+                   db::Dataset::toInt(ds.value(row, u"ProjectID"))};
 }
 
-QString TFmProjectSPKMandorView::focusedCode() const {
-    return m_dm->adospProjectSPKMandorView.asString(u"SPKCode");
-}
-
-void TFmProjectSPKMandorView::openEntry(const QString& mode) {
+void TFmProjectSPKMandorView::openEntry(EntryMode mode, const QString& code) {
     if (m_entryOpen)
         return;
-    SessionContext.SPKEntryMode = mode;
-    m_entryOpen = true;
     {
-        TFmProjectSPKMandorEntry dialog(this);
+        ReentryGuard open(m_entryOpen);
+        TFmProjectSPKMandorEntry dialog(mode, code, this);
         dialog.exec();
     }
-    m_entryOpen = false;
     DoReloadData();
 }
 
 void TFmProjectSPKMandorView::TbtnEntryClick() {
-    openEntry(QStringLiteral("INSERT"));
+    openEntry(EntryMode::Insert, QString());
 }
 
 void TFmProjectSPKMandorView::TbtnUpdateClick() {
-    switch (focusedStatus()) {
-    case 1:
-        openEntry(QStringLiteral("UPDATE"));
+    const std::optional<Focused> f = focused();
+    if (!f)
+        return;
+    switch (static_cast<SpkStatus>(f->status)) {
+    case SpkStatus::Entry:
+        openEntry(EntryMode::Update, f->code);
         break;
-    case 11:
+    case SpkStatus::Submitted:
         MessageService::information(QStringLiteral("SPK telah diajukan."));
         break;
-    case 2:
+    case SpkStatus::Approved:
         MessageService::information(QStringLiteral("SPK telah disetujui."));
         break;
-    case 5:
-    case 3:
+    case SpkStatus::Terminated:
+    case SpkStatus::Cancelled:
         MessageService::information(QStringLiteral("SPK telah diputus atau dibatalkan."));
-        break;
-    default:
         break;
     }
 }
 
 void TFmProjectSPKMandorView::TbtnDeleteClick() {
-    if (focusedStatus() != 1) {
+    const std::optional<Focused> f = focused();
+    if (!f)
+        return;
+    if (!is(f->status, SpkStatus::Entry)) {
         MessageService::warning(QStringLiteral("SPK ini tidak dapat dihapus."));
         return;
     }
     if (!MessageService::confirmYesNo(
-            QStringLiteral("Apakah anda benar-benar akan menhapus SPK ini ?")))
+            QStringLiteral("Apakah anda benar-benar akan menhapus SPK ini ?\n%1").arg(f->code)))
         return;
-    db::StoredProc& proc = m_dm->adospProjectSPKMandorDelete;
-    proc.clearValues();
-    proc.setParam(QStringLiteral("SPKCode"), focusedCode());
-    proc.execute();
-    if (!proc.hasil().ok()) {
-        MessageService::warning(proc.hasil().message());
+    const db::Hasil answer = m_dm->remove(f->code);
+    if (!answer.ok()) {
+        MessageService::warning(answer.message());
         return;
     }
-    MessageService::information(proc.hasil().message());
+    MessageService::information(answer.message());
     DoReloadData();
 }
 
 void TFmProjectSPKMandorView::TbtnSubmitClick() {
-    const QString code = focusedCode();
-    const int status = focusedStatus();
-    if (status == 1) {
+    const std::optional<Focused> f = focused();
+    if (!f)
+        return;
+    if (is(f->status, SpkStatus::Entry)) {
         if (!MessageService::confirmYesNo(
                 QStringLiteral("Apakah anda benar-benar akan mengajukan SPK ini ?")))
             return;
-        db::StoredProc& proc = m_dm->adospProjectSPKMandorSubmit;
-        proc.clearValues();
-        proc.setParam(QStringLiteral("EntryCode"), QString());
-        proc.setParam(QStringLiteral("EntryBy"), SessionContext.UserName);
-        proc.setParam(QStringLiteral("EntryFrom"), SessionContext.WorkstationName);
-        proc.setParam(QStringLiteral("ProjectID"),
-                      m_dm->adospProjectSPKMandorView.asInt(u"ProjectID"));
-        proc.setParam(QStringLiteral("SPKCode"), code);
-        proc.execute();
-        if (!proc.hasil().ok()) {
-            MessageService::warning(proc.hasil().message());
+        const db::Hasil answer = m_dm->submit(f->code, f->projectID);
+        if (!answer.ok()) {
+            MessageService::warning(answer.message());
             return;
         }
         // Printed before the reload, with the status the row had.
-        m_dm->DoPrintSPKMandor(code, status);
+        m_dm->DoPrintSPKMandor(f->code, f->status);
         DoReloadData();
         return;
     }
     if (!MessageService::confirmYesNo(
             QStringLiteral("SPK ini telah diajukan, apakah hendak mencetak ulang?")))
         return;
-    m_dm->DoPrintSPKMandor(code, status);
+    m_dm->DoPrintSPKMandor(f->code, f->status);
     DoReloadData();
 }
 
 void TFmProjectSPKMandorView::TbtnPrintClick() {
-    m_dm->DoPrintSPKMandor(focusedCode(), focusedStatus());
+    if (const std::optional<Focused> f = focused())
+        m_dm->DoPrintSPKMandor(f->code, f->status);
 }
+
+} // namespace workorders

@@ -1,20 +1,26 @@
 #pragma once
 
+#include "app/EntryMode.h"
 #include "app/TFmTemplateModule.h"
 
 #include <QDate>
+#include <optional>
 
 class QToolButton;
-class TDMSPK;
 
 namespace ui {
 class DataGrid;
 class DateEdit;
 } // namespace ui
 
+namespace workorders {
+
+class TDMSPK;
+
 // The work-order register: the lines of the current project's work orders in a
 // period (Monday to Sunday of the current week at first), grouped by foreman and
-// work order. Entry, update, delete, submit and print act on the focused row.
+// work order. Update, delete, submit and print act on the row the user sees
+// focused; on a group row or with nothing focused they say so and do nothing.
 class TFmProjectSPKMandorView : public TFmTemplateModule {
     Q_OBJECT
 public:
@@ -40,9 +46,14 @@ public:
 private:
     void buildGrid();
     void openQuery();
-    int focusedStatus() const;
-    QString focusedCode() const;
-    void openEntry(const QString& mode);
+    struct Focused {
+        QString code;
+        int status = 0;
+        int projectID = 0;
+    };
+    // The work order of the focused data row; nothing (and a warning) otherwise.
+    std::optional<Focused> focused() const;
+    void openEntry(EntryMode mode, const QString& code);
     void TbtnEntryClick();
     void TbtnUpdateClick();
     void TbtnDeleteClick();
@@ -52,3 +63,5 @@ private:
     TDMSPK* m_dm;
     bool m_entryOpen = false;
 };
+
+} // namespace workorders

@@ -1,5 +1,9 @@
 #include "ReportPreview.h"
 
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
 #include "PreviewCanvas.h"
 #include "ReportError.h"
 
@@ -267,9 +271,24 @@ void ReportPreview::exportPdfTo(const QString& fileName) const {
     m_prepared.exportPdf(fileName);
 }
 
+QString ReportPreview::proposedPdfPath(const QString& documentName) {
+    QString name = documentName.trimmed();
+    static const QRegularExpression bad(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f]+)"));
+    name.replace(bad, QStringLiteral("-"));
+    if (name.isEmpty())
+        name = QStringLiteral("document");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+QString ReportPreview::proposedPdfPath() const {
+    return proposedPdfPath(m_documentName.isEmpty() ? m_prepared.name() : m_documentName);
+}
+
 void ReportPreview::exportClicked() {
-    const QString file = QFileDialog::getSaveFileName(this, tr("Export PDF"),
-                                                      m_prepared.name() + QStringLiteral(".pdf"),
+    const QString file = QFileDialog::getSaveFileName(this, tr("Export PDF"), proposedPdfPath(),
                                                       tr("PDF files (*.pdf)"));
     if (file.isEmpty())
         return;

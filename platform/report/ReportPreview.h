@@ -39,6 +39,12 @@ public:
     void applyPageLayout(const QPageLayout& layout);
     void exportPdfTo(const QString& fileName) const; // throws ReportError
     PreviewCanvas* canvas() const { return m_canvas; }
+    // The document's own name (e.g. its number), proposed as the PDF file name.
+    void setDocumentName(const QString& name) { m_documentName = name; }
+    // The file PDF export proposes: the name with characters not allowed in file
+    // names replaced by "-", in the user's documents folder.
+    static QString proposedPdfPath(const QString& documentName);
+    QString proposedPdfPath() const;
 
 private slots:
     void zoomChosen(int index);
@@ -69,6 +75,7 @@ private:
     SearchHit m_hit;
     bool m_fitWidth = false;
     bool m_fitPage = false;
+    QString m_documentName;
 };
 
 } // namespace report

@@ -14,6 +14,10 @@ QString& folderOverride() {
     static QString folder;
     return folder;
 }
+ReportPrinter::PreviewFn& previewHandler() {
+    static ReportPrinter::PreviewFn fn;
+    return fn;
+}
 } // namespace
 
 QString ReportPrinter::reportsFolder() {
@@ -46,10 +50,18 @@ Report ReportPrinter::makeReport(const QString& baseName, const QList<NamedDatas
 
 QWidget* ReportPrinter::printDocument(QWidget* parent, const QString& baseName,
                                       const QList<NamedDataset>& datasets,
-                                      const QVariantMap& variables, bool modal) {
+                                      const QVariantMap& variables, bool modal,
+                                      const QString& documentName) {
     const Report report = makeReport(baseName, datasets, variables);
     const PreparedReport prepared = report.prepare();
+    if (previewHandler()) {
+        previewHandler()(report, prepared, baseName);
+        return nullptr;
+    }
     auto* preview = new ReportPreview(report, prepared, parent);
+    preview->setWindowTitle(baseName);
+    if (!documentName.isEmpty())
+        preview->setDocumentName(documentName);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     if (modal) {
         preview->exec();
@@ -57,6 +69,10 @@ QWidget* ReportPrinter::printDocument(QWidget* parent, const QString& baseName,
     }
     preview->show();
     return preview;
+}
+
+void ReportPrinter::setPreviewHandler(PreviewFn fn) {
+    previewHandler() = std::move(fn);
 }
 
 } // namespace report

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class QWidget;
 
@@ -30,9 +31,17 @@ public:
     static Report makeReport(const QString& baseName, const QList<NamedDataset>& datasets,
                              const QVariantMap& variables);
     // Returns the preview shown (deleted when it closes); modal waits for it to close.
+    // documentName (e.g. the document's number) is what PDF export proposes as the
+    // file name; empty: the template's name.
     static QWidget* printDocument(QWidget* parent, const QString& baseName,
                                   const QList<NamedDataset>& datasets, const QVariantMap& variables,
-                                  bool modal = true);
+                                  bool modal = true, const QString& documentName = {});
+
+    // Where prepared documents go instead of the preview window (tests, batch
+    // output); empty restores the preview.
+    using PreviewFn = std::function<void(const Report& report, const PreparedReport& prepared,
+                                         const QString& baseName)>;
+    static void setPreviewHandler(PreviewFn fn);
 };
 
 } // namespace report

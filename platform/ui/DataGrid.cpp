@@ -87,6 +87,19 @@ int DataGrid::addColumn(const GridColumn& column) {
     return index;
 }
 
+void DataGrid::addColumns(const std::vector<GridBandSpec>& bands) {
+    for (const GridBandSpec& b : bands) {
+        const int band = addBand(QString::fromLatin1(b.caption), b.visible, b.offered);
+        for (const GridColumnSpec& c : b.columns)
+            addColumn(c.toColumn(band));
+    }
+}
+
+void DataGrid::addColumns(const std::vector<GridColumnSpec>& columns) {
+    for (const GridColumnSpec& c : columns)
+        addColumn(c.toColumn(-1));
+}
+
 void DataGrid::setDataset(db::Dataset* dataset) {
     if (m_model->dataset())
         disconnect(m_model->dataset(), nullptr, this, nullptr);
@@ -359,6 +372,13 @@ void DataGrid::focusDatasetRow(int datasetRow) {
 
 int DataGrid::focusedDatasetRow() const {
     return m_focused;
+}
+
+int DataGrid::currentDataRow() const {
+    const QModelIndex cur = m_view->currentIndex();
+    if (!cur.isValid() || m_model->isGroupRow(cur.row()))
+        return -1;
+    return m_model->datasetRow(cur.row());
 }
 
 void DataGrid::onCurrentChanged(const QModelIndex& current) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridColumn.h"
+#include "GridColumnSpec.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -37,6 +38,9 @@ public:
     // Set-up
     int addBand(const QString& caption, bool visible = true, bool offered = true);
     int addColumn(const GridColumn& column);
+    // Declares the columns in the table form, band by band or without bands.
+    void addColumns(const std::vector<GridBandSpec>& bands);
+    void addColumns(const std::vector<GridColumnSpec>& columns);
     void setDataset(db::Dataset* dataset);
     db::Dataset* dataset() const;
     void setGroupColumns(const QStringList& fieldNames); // at most two
@@ -82,6 +86,10 @@ public:
     // Focus
     void focusDatasetRow(int datasetRow);
     int focusedDatasetRow() const;
+    // The dataset row of the cell the user sees focused: -1 on a group row, when
+    // the focused row is filtered out, or when nothing is focused. Commands that act
+    // on "the current record" use this.
+    int currentDataRow() const;
 
     QMenu* createColumnChooserMenu(QWidget* parent = nullptr);
     QTableView* view() const;

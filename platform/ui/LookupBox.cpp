@@ -2,9 +2,11 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 
 namespace ui {
@@ -25,6 +27,10 @@ LookupBox::LookupBox(QWidget* parent)
     m_view->setShowGrid(false);
     m_view->horizontalHeader()->setStretchLastSection(false);
     m_combo->setView(m_view); // the combo takes ownership
+    // The combo sizes its drop-down for a plain list and leaves no room for the
+    // table's header and rows; the drop-down is resized when it shows.
+    if (QWidget* container = m_view->parentWidget())
+        container->installEventFilter(this);
     auto* completer = new QCompleter(m_model, this);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
@@ -42,6 +48,37 @@ LookupBox::LookupBox(QWidget* parent)
     connect(m_combo->lineEdit(), &QLineEdit::editingFinished, this, &LookupBox::commitTypedText);
     connect(m_model, &QAbstractItemModel::modelReset, this, &LookupBox::afterReset);
     setFields(QString(), QString());
+}
+
+bool LookupBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched == m_view->parentWidget())
+        fitPopup();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Header plus up to maxVisibleItems rows, kept on the combo's screen.
+void LookupBox::fitPopup() {
+    QWidget* container = m_view->parentWidget();
+    const int rows = qMin(m_model->rowCount(), m_combo->maxVisibleItems());
+    const int rowHeight = m_model->rowCount() > 0 ? m_view->rowHeight(0) : 0;
+    const int header = m_view->horizontalHeader()->isVisible()
+                           ? m_view->horizontalHeader()->sizeHint().height()
+                           : 0;
+    const int frame =
+        container->height() - m_view->viewport()->height() -
+        (m_view->horizontalHeader()->isVisible() ? m_view->horizontalHeader()->height() : 0);
+    const int wanted = header + qMax(rows, 1) * qMax(rowHeight, 1) + qMax(frame, 2) + 2;
+    if (container->height() >= wanted)
+        return;
+    QRect g = container->geometry();
+    g.setHeight(wanted);
+    if (const QScreen* screen = m_combo->screen()) {
+        const QRect avail = screen->availableGeometry();
+        if (g.bottom() > avail.bottom())
+            g.moveBottom(
+                qMax(avail.top() + g.height() - 1, m_combo->mapToGlobal(QPoint(0, 0)).y() - 1));
+    }
+    container->setGeometry(g);
 }
 
 void LookupBox::setDataset(db::Dataset* dataset) {

@@ -45,7 +45,11 @@ public:
 signals:
     void valueChanged(const QVariant& value);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitPopup();
     void commitRow(int row);
     void commitTypedText();
     void showValue();

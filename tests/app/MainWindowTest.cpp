@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTest>
 
 using shelltest::ShellFixture;
 using skmtest::MessageScript;
@@ -315,4 +316,54 @@ TEST_F(MainWindowTest, FailingScreenShowsTheErrorAndOpensNothing) {
     trigger(QStringLiteral("dxBarButton12"));
     EXPECT_TRUE(children().isEmpty());
     EXPECT_EQ(main->statusText(2), QStringLiteral("User : "));
+}
+
+// Main > Change Project shows the current project, re-queries nothing while open,
+// and Close or Escape keep the current project.
+TEST_F(MainWindowTest, ChangeProjectClosedWithoutChoosingKeepsTheProject) {
+    const int second = addProject(QStringLiteral("P-02"), QStringLiteral("Gedung B"));
+    linkProject(userID, second);
+    main->FormCreate();
+    ScreenDriver driver;
+    driver.onNextModal<TFmLogin>([&driver](TFmLogin* dialog) {
+        ScreenDriver d(dialog);
+        d.type(QStringLiteral("txtUserName"), QStringLiteral("site"));
+        d.type(QStringLiteral("txtPassword"), QStringLiteral("pw"));
+        driver.onNextModal<TFmProjectSelect>([](TFmProjectSelect* select) {
+            auto* grid =
+                ScreenDriver(select).find<ui::DataGrid>(QStringLiteral("cxGridDBBandedTableView3"));
+            grid->focusDatasetRow(1);
+            ScreenDriver(select).click(QStringLiteral("btnOK"));
+        });
+        d.click(QStringLiteral("btnOK"));
+    });
+    action(QStringLiteral("mnuLOGIN"))->trigger();
+    driver.verifyModals();
+    const int current = dm->currentProjectID();
+    ASSERT_EQ(current, second);
+    const QString status = main->statusText(1);
+
+    int changes = 0;
+    QObject::connect(dm.get(), &TDMMain::currentProjectChanged, [&] { ++changes; });
+    const std::vector<std::function<void(TFmProjectSelect*)>> closers = {
+        [](TFmProjectSelect* s) { ScreenDriver(s).click(QStringLiteral("btnClose")); },
+        [](TFmProjectSelect* s) { QTest::keyClick(s, Qt::Key_Escape); },
+    };
+    for (const auto& closeIt : closers) {
+        driver.onNextModal<TFmProjectSelect>([&](TFmProjectSelect* select) {
+            auto* grid =
+                ScreenDriver(select).find<ui::DataGrid>(QStringLiteral("cxGridDBBandedTableView3"));
+            // the current project is the focused one
+            EXPECT_EQ(grid->dataset()->value(grid->currentDataRow(), u"ProjectID").toInt(),
+                      current);
+            grid->focusDatasetRow(grid->currentDataRow() == 0 ? 1 : 0);
+            EXPECT_EQ(changes, 0); // moving inside the list changes nothing yet
+            closeIt(select);
+        });
+        trigger(QStringLiteral("mnuCHGPROJECT"));
+        driver.verifyModals();
+        EXPECT_EQ(dm->currentProjectID(), current);
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(main->statusText(1), status);
+    }
 }

@@ -7,6 +7,7 @@
 #include "app/TFmTemplateModule.h"
 #include "db/DbError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -19,21 +20,46 @@ TEST(ScreenshotArgumentsTest, Parsing) {
     ScreenshotRunner::Options o;
     QString error;
     EXPECT_FALSE(ScreenshotRunner::requested({prog}));
-    const QStringList good = {prog,   "--screenshots", "/tmp/shots", "--user",
-                              "demo", "--password",    "demo"};
+    const QStringList good = {prog, "--screenshots", "/tmp/shots", "--user", "demo"};
     EXPECT_TRUE(ScreenshotRunner::requested(good));
     ASSERT_TRUE(ScreenshotRunner::parse(good, o, error)) << error.toStdString();
     EXPECT_EQ(o.folder, QStringLiteral("/tmp/shots"));
     EXPECT_EQ(o.user, QStringLiteral("demo"));
-    EXPECT_EQ(o.password, QStringLiteral("demo"));
+    EXPECT_TRUE(o.password.isEmpty());
     for (const QStringList& bad :
          {QStringList{prog, "--screenshots"}, QStringList{prog, "--screenshots", "/tmp/x"},
+          // the password is never taken from the command line
+          QStringList{prog, "--screenshots", "/tmp/x", "--user", "demo", "--password", "demo"},
           QStringList{prog, "--screenshots", "/tmp/x", "--bogus", "1"}}) {
         ScreenshotRunner::Options other;
         error.clear();
         EXPECT_FALSE(ScreenshotRunner::parse(bad, other, error)) << bad.join(' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+TEST(ScreenshotArgumentsTest, PasswordFromTheEnvironmentOrStandardInput) {
+    const QByteArray saved = qgetenv("SKM_PASSWORD");
+    const bool wasSet = qEnvironmentVariableIsSet("SKM_PASSWORD");
+    qunsetenv("SKM_PASSWORD");
+    QBuffer input;
+    input.setData("rahasia 1\nnext line\n");
+    input.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ScreenshotRunner::readPassword(&input), QStringLiteral("rahasia 1"));
+    QBuffer crlf;
+    crlf.setData("pw\r\n");
+    crlf.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ScreenshotRunner::readPassword(&crlf), QStringLiteral("pw"));
+    qputenv("SKM_PASSWORD", "dari env");
+    QBuffer unused;
+    unused.setData("stdin\n");
+    unused.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ScreenshotRunner::readPassword(&unused), QStringLiteral("dari env"));
+    EXPECT_EQ(unused.pos(), 0); // standard input is not read then
+    if (wasSet)
+        qputenv("SKM_PASSWORD", saved);
+    else
+        qunsetenv("SKM_PASSWORD");
 }
 
 TEST_F(ShellFixture, ScreenshotsOfEveryRegisteredScreen) {

@@ -1,6 +1,7 @@
 #include "app/SessionContext.h"
 #include "app/TFmTemplateDialog.h"
 #include "app/TFmTemplateModule.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/HeaderBand.h"
 #include "support/MessageScript.h"
 #include "support/ScreenDriver.h"
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -177,4 +179,31 @@ TEST_F(TemplateTest, ModuleFrameAndKeys) {
     d.key(QStringLiteral("txtSecond"), Qt::Key_Escape);
     ScreenDriver::settle();
     EXPECT_TRUE(screen.isNull()); // closed and freed
+}
+
+// Escape in a register's grid or filter row stays with the grid; elsewhere it closes.
+TEST_F(TemplateTest, EscapeInAGridDoesNotCloseTheRegister) {
+    QPointer<TFmTemplateModule> screen = new TFmTemplateModule(QStringLiteral("Register"));
+    auto* grid = new ui::DataGrid(screen->pClient);
+    grid->setObjectName(QStringLiteral("cxGrid1"));
+    grid->addColumns(std::vector<ui::GridColumnSpec>{{"Name", "Nama"}});
+    grid->setFilterRowVisible(true);
+    auto* edit = new QLineEdit(screen->pClient);
+    edit->setObjectName(QStringLiteral("txtOther"));
+    auto* layout = new QVBoxLayout(screen->pClient);
+    layout->addWidget(grid);
+    layout->addWidget(edit);
+    ScreenDriver d(screen);
+    d.show();
+    for (const char* inner : {"gridView", "filter_Name"}) {
+        QWidget* w = d.widget(QString::fromLatin1(inner));
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        ScreenDriver::settle();
+        ASSERT_FALSE(screen.isNull()) << inner;
+        EXPECT_TRUE(screen->isVisible()) << inner;
+    }
+    d.key(QStringLiteral("txtOther"), Qt::Key_Escape);
+    ScreenDriver::settle();
+    EXPECT_TRUE(screen.isNull());
 }

@@ -6,6 +6,8 @@
 #include "budget/TDMRAP.h"
 #include "budget/TFmProjectRAPRealizationList.h"
 #include "budget/TFmProjectRAPRealizationView.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportPrinter.h"
 #include "platform/ui/DataGrid.h"
 #include "support/MessageScript.h"
 #include "support/ScreenDriver.h"
@@ -130,6 +132,35 @@ TEST_F(RealizationViewTest, RefreshShowsNewRealizationAndDoubleClickListsItsTran
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(payee, QStringLiteral("Toko Bangunan"));
     EXPECT_FALSE(dm.adospProjectRAPRealizationList.isOpen());
+}
+
+TEST_F(RealizationViewTest, PrintChoosesTheTemplateByTheClientCompany) {
+    QStringList printed;
+    QString text;
+    report::ReportPrinter::setReportsFolder(QStringLiteral(SKM_SOURCE_DIR "/reports"));
+    report::ReportPrinter::setPreviewHandler(
+        [&](const report::Report&, const report::PreparedReport& r, const QString& name) {
+            printed << name;
+            text = r.pageCount() > 0 ? r.pageTexts(0).join(u'\n') : QString();
+        });
+    {
+        budget::TFmProjectRAPRealizationView view;
+        ScreenDriver drv(&view);
+        drv.show();
+        drv.click("ToolButton7");
+        const int own = db.scalar("INSERT INTO mstCompany (CompanyName) VALUES "
+                                  "('PT. KALVEO TUNAS MEGAH') RETURNING CompanyID")
+                            .toInt();
+        db.exec("UPDATE mstProject SET ProjectClientCompanyID = :c WHERE ProjectID = :p",
+                {{"c", own}, {"p", project}});
+        drv.click("TBtnCompanyRefresh");
+        drv.click("ToolButton7");
+    }
+    report::ReportPrinter::setPreviewHandler({});
+    report::ReportPrinter::setReportsFolder(QString());
+    EXPECT_EQ(printed, QStringList({"rptProjectRAPRealisasiQZ", "rptProjectRAPRealisasiQV"}));
+    EXPECT_TRUE(text.contains("LAPORAN RAP VS REALISASI"));
+    EXPECT_TRUE(text.contains("Dicetak oleh Tester"));
 }
 
 TEST_F(RealizationViewTest, ClosingTheRegisterClosesItsQueries) {

@@ -2,11 +2,20 @@
 #include "app/SessionContext.h"
 #include "masterdata/TDMCompany.h"
 #include "platform/ui/DataGrid.h"
+#include "support/MessageScript.h"
 #include "support/ScreenDriver.h"
 #include "support/TestDatabase.h"
 
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using masterdata::TDMCompany;
+using masterdata::TFmCompanyList;
+using skmtest::MessageScript;
+using skmtest::MsgKind;
+using skmtest::ScreenDriver;
 
 namespace {
 
@@ -75,29 +84,70 @@ TEST_F(CompanyListTest, CompanyWithoutPersonsAppearsOnceAndSeniorPersonsComeFirs
     EXPECT_TRUE(list.cxGrid1->isColumnVisible(QStringLiteral("CompanyBankName")));
 }
 
-TEST_F(CompanyListTest, FocusedRowIsPublishedAndSelectConfirmsIt) {
+TEST_F(CompanyListTest, SelectAnswersTheFocusedRowsCompany) {
     TFmCompanyList list(TFmCompanyList::Mode::Picker);
-    dm.adodsCompanyContactList.setCurrentRow(
-        rowOf(QStringLiteral("CV. DUA ORANG"), QStringLiteral("Asep")));
-    EXPECT_EQ(SessionContext.PickedCompany.CompanyID, duo);
-    EXPECT_EQ(SessionContext.PickedCompany.ContactPhoneMobile, QStringLiteral("0811"));
-    dm.adodsCompanyContactList.setCurrentRow(
-        rowOf(QStringLiteral("CV. DUA ORANG"), QStringLiteral("Ujang")));
-    EXPECT_EQ(SessionContext.PickedCompany.CompanyID, duo);
-    EXPECT_EQ(SessionContext.PickedCompany.CompanyFixedPhone, QStringLiteral("022-2"));
-    EXPECT_EQ(SessionContext.PickedCompany.ContactName, QStringLiteral("Ujang"));
+    list.cxGrid1->focusDatasetRow(rowOf(QStringLiteral("CV. DUA ORANG"), QStringLiteral("Asep")));
+    list.cxGrid1->focusDatasetRow(rowOf(QStringLiteral("CV. DUA ORANG"), QStringLiteral("Ujang")));
     list.ToolButton3->click();
-    EXPECT_EQ(SessionContext.PickConfirmed, 1);
+    ASSERT_TRUE(list.selected());
+    EXPECT_EQ(list.result(), QDialog::Accepted);
+    EXPECT_EQ(list.selected()->CompanyID, duo);
+    EXPECT_EQ(list.selected()->CompanyFixedPhone, QStringLiteral("022-2"));
+    EXPECT_EQ(list.selected()->ContactName, QStringLiteral("Ujang"));
+    EXPECT_EQ(list.selected()->ContactPhoneMobile, QStringLiteral("0812"));
 }
 
-TEST_F(CompanyListTest, CloseDoesNotConfirmAlthoughTheLastRowIsPublished) {
+// Close, Escape and the title bar answer nothing, whatever row was focused.
+TEST_F(CompanyListTest, EveryOtherWayOfClosingAnswersNothing) {
+    const std::vector<std::function<void(TFmCompanyList&)>> closers = {
+        [](TFmCompanyList& l) { l.TbtnClose->click(); },
+        [](TFmCompanyList& l) { QTest::keyClick(&l, Qt::Key_Escape); },
+        [](TFmCompanyList& l) { l.close(); },
+    };
+    for (const auto& closeIt : closers) {
+        ScreenDriver drv;
+        std::optional<masterdata::CompanyPick> answer = masterdata::CompanyPick{};
+        drv.onNextModal<TFmCompanyList>([&](TFmCompanyList* picker) {
+            picker->cxGrid1->focusDatasetRow(rowOf(QStringLiteral("CV. TANPA KONTAK"), QString()));
+            closeIt(*picker);
+        });
+        answer = TFmCompanyList::pick(nullptr);
+        drv.verifyModals();
+        EXPECT_FALSE(answer);
+    }
+}
+
+// A register window's Select does not leave a pick behind for a later picker: the
+// later picker closed with Escape answers nothing.
+TEST_F(CompanyListTest, SelectInTheRegisterDoesNotConfirmALaterPicker) {
+    auto* reg = new TFmCompanyList(TFmCompanyList::Mode::Register);
+    reg->show();
+    reg->ToolButton3->click();
+    ScreenDriver::settle();
+    ScreenDriver drv;
+    drv.onNextModal<TFmCompanyList>(
+        [](TFmCompanyList* picker) { QTest::keyClick(picker, Qt::Key_Escape); });
+    EXPECT_FALSE(TFmCompanyList::pick(nullptr));
+    drv.verifyModals();
+}
+
+// On a group row nothing is chosen, and the user is told so.
+TEST_F(CompanyListTest, SelectOnAGroupRowChoosesNothing) {
     TFmCompanyList list(TFmCompanyList::Mode::Picker);
-    dm.adodsCompanyContactList.setCurrentRow(rowOf(QStringLiteral("CV. TANPA KONTAK"), QString()));
-    EXPECT_EQ(SessionContext.PickedCompany.CompanyID, solo);
-    EXPECT_TRUE(SessionContext.PickedCompany.ContactName.isEmpty());
-    SessionContext.PickConfirmed = 1;
-    list.TbtnClose->click();
-    EXPECT_EQ(SessionContext.PickConfirmed, 0);
+    ScreenDriver drv(&list);
+    drv.show();
+    int groupRow = -1;
+    for (int r = 0; r < list.cxGrid1->displayRowCount() && groupRow < 0; ++r)
+        if (list.cxGrid1->isGroupRow(r))
+            groupRow = r;
+    ASSERT_GE(groupRow, 0);
+    auto* view = list.cxGrid1->view();
+    view->setCurrentIndex(view->model()->index(groupRow, 0));
+    MessageScript ms;
+    ms.expect(MsgKind::Warning, QStringLiteral("Tidak ada perusahaan yang dipilih."));
+    list.ToolButton3->click();
+    EXPECT_FALSE(list.selected());
+    EXPECT_TRUE(list.isVisible());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/SessionContext.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportPrinter.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 #include "workorders/SpkFixture.h"
@@ -7,6 +8,9 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+
+using report::ReportPrinter;
+using workorders::TDMSPK;
 
 namespace {
 
@@ -16,11 +20,12 @@ protected:
     void SetUp() override {
         SessionContext.reset();
         SessionContext.UserName = QStringLiteral("Rina Petugas");
-        TDMSPK::setReportsDir(QStringLiteral(SKM_SOURCE_DIR "/reports"));
-        TDMSPK::setPreviewHandler([this](const report::PreparedReport& r, const QString& name) {
-            shown = name;
-            prepared = r;
-        });
+        ReportPrinter::setReportsFolder(QStringLiteral(SKM_SOURCE_DIR "/reports"));
+        ReportPrinter::setPreviewHandler(
+            [this](const report::Report&, const report::PreparedReport& r, const QString& name) {
+                shown = name;
+                prepared = r;
+            });
         const int project =
             fx.addProject(QStringLiteral("PRJ-P"), QStringLiteral("Gedung Serbaguna"));
         const int foreman =
@@ -43,8 +48,8 @@ protected:
         }
     }
     void TearDown() override {
-        TDMSPK::setPreviewHandler({});
-        TDMSPK::setReportsDir(QString());
+        ReportPrinter::setPreviewHandler({});
+        ReportPrinter::setReportsFolder(QString());
         SessionContext.reset();
     }
     QString allText() const {

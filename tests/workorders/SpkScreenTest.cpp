@@ -1,9 +1,13 @@
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
 #include "masterdata/TDMCompany.h"
+#include "masterdata/TFmCompanyList.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportPrinter.h"
 #include "platform/ui/BrowseEdit.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/LookupBox.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/NumberEdit.h"
@@ -18,12 +22,20 @@
 #include "workorders/TFmProjectSPKMandorView.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using namespace workorders;
+using masterdata::TDMCompany;
+using masterdata::TFmCompanyList;
 
 using skmtest::MessageScript;
 using skmtest::MsgAnswer;
@@ -52,6 +64,20 @@ protected:
     }
     void TearDown() override { SessionContext.reset(); }
 
+    // Picks the foreman in the company picker as a user does: focus its row, Select.
+    void pickForeman(TFmProjectSPKMandorEntry& dlg, const QString& name) {
+        ScreenDriver drv;
+        drv.onNextModal<TFmCompanyList>([name](TFmCompanyList* picker) {
+            const db::Dataset& ds = *picker->cxGrid1->dataset();
+            for (int r = 0; r < ds.rowCount(); ++r)
+                if (ds.value(r, u"CompanyName").toString() == name)
+                    picker->cxGrid1->focusDatasetRow(r);
+            picker->ToolButton3->click();
+        });
+        dlg.txtSPKMandorName->browseButton()->click();
+        drv.verifyModals();
+    }
+
     skmtest::TestDatabase db;
     skmtest::SpkFixture fx{db};
     TDMMain main;
@@ -65,7 +91,7 @@ protected:
 
 TEST_F(SpkScreenTest, EmptyLineShowsThreeWarningsInOrderAndFocusEndsOnPrice) {
     dm.openSPKDetail(QStringLiteral("AUTOMATIC"));
-    TFmProjectSPKMandorEntry2 dlg;
+    TFmProjectSPKMandorEntry2 dlg(project);
     ScreenDriver drv(&dlg);
     drv.show();
     MessageScript ms;
@@ -73,9 +99,9 @@ TEST_F(SpkScreenTest, EmptyLineShowsThreeWarningsInOrderAndFocusEndsOnPrice) {
         .expect(MsgKind::Warning, QStringLiteral("RAP Pekerjaan belum diisi."))
         .expect(MsgKind::Warning, QStringLiteral("Uraian Pekerjaan belum diisi."))
         .expect(MsgKind::Warning, QStringLiteral("Harga SPK belum diisi."));
-    EXPECT_FALSE(dlg.DoSaveOK());
+    EXPECT_FALSE(dlg.runSave());
     EXPECT_EQ(QApplication::focusWidget(), dlg.txtProjectSPKPriceAmount);
-    EXPECT_EQ(dm.adodsSPKDetail.rowCount(), 0);
+    EXPECT_FALSE(dlg.line());
     EXPECT_EQ(dlg.txtRAPLocation->text(), QStringLiteral("ALL AREA"));
 }
 
@@ -87,7 +113,7 @@ TEST_F(SpkScreenTest, ChoosingAnItemProposesDescriptionUnitAndRemainingVolume) {
     fx.addWorkOrder(QStringLiteral("OLD"), project, foreman, QDate::currentDate(), 11);
     fx.addLine(QStringLiteral("OLD"), item, QStringLiteral("100.125"), QStringLiteral("55000"));
     dm.openSPKDetail(QStringLiteral("AUTOMATIC"));
-    TFmProjectSPKMandorEntry2 dlg;
+    TFmProjectSPKMandorEntry2 dlg(project);
     ASSERT_TRUE(dlg.cboRAPUpah->setValue(item));
     EXPECT_EQ(dlg.txtRAPDesc->text(), QStringLiteral("PASANG KERAMIK"));
     EXPECT_EQ(dlg.txtProjectSPKUraian->text(), QStringLiteral("PASANG KERAMIK (LANTAI 2)"));
@@ -101,12 +127,25 @@ TEST_F(SpkScreenTest, ChoosingAnItemProposesDescriptionUnitAndRemainingVolume) {
         MessageScript ms;
         ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"),
                   MsgAnswer::Yes);
-        EXPECT_TRUE(dlg.DoSaveOK()); // the whole remaining volume passes
+        EXPECT_TRUE(dlg.runSave()); // the whole remaining volume passes
     }
-    ASSERT_EQ(dm.adodsSPKDetail.rowCount(), 1);
-    EXPECT_EQ(dm.adodsSPKDetail.value(0, u"RAP2ID").toInt(), item);
-    EXPECT_EQ(dm.adodsSPKDetail.value(0, u"CoaCode").toString(), QStringLiteral("8.1"));
-    EXPECT_DOUBLE_EQ(dm.adodsSPKDetail.value(0, u"SPKDTotalAmount").toDouble(), 19.875 * 50000);
+    ASSERT_TRUE(dlg.line());
+    EXPECT_EQ(dlg.line()->rap2ID, item);
+    EXPECT_EQ(dlg.line()->measurementID, 2);
+    EXPECT_EQ(dlg.line()->total(), db::Decimal::fromInt(993750));
+}
+
+TEST_F(SpkScreenTest, AFullyCommittedItemProposesZero) {
+    const int item = fx.addBudgetItem(project, QStringLiteral("8.2"), QStringLiteral("Acian"),
+                                      QStringLiteral("Lantai 2"), 2, QStringLiteral("50"),
+                                      QStringLiteral("1000"), QStringLiteral("11"));
+    fx.addWorkOrder(QStringLiteral("OLD"), project, foreman, QDate::currentDate(), 2);
+    fx.addLine(QStringLiteral("OLD"), item, QStringLiteral("50"), QStringLiteral("1000"));
+    fx.addLine(QStringLiteral("OLD"), item, QStringLiteral("5"), QStringLiteral("1000"));
+    TFmProjectSPKMandorEntry2 dlg(project);
+    ASSERT_TRUE(dlg.cboRAPUpah->setValue(item));
+    EXPECT_EQ(dlg.txtPreviousQuantity->value(), db::Decimal::fromInt(55));
+    EXPECT_EQ(dlg.txtProjectSPKQuantity->value(), db::Decimal());
 }
 
 // Budget checks: flags, unit 1, equality passes.
@@ -126,7 +165,7 @@ TEST_P(LineBudgetTest, FlagsDecideTheChecks) {
                                       QStringLiteral("All"), c.unit, QStringLiteral("10"),
                                       QStringLiteral("1000"), QString::fromLatin1(c.flags));
     dm.openSPKDetail(QStringLiteral("AUTOMATIC"));
-    TFmProjectSPKMandorEntry2 dlg;
+    TFmProjectSPKMandorEntry2 dlg(project);
     ScreenDriver drv(&dlg);
     drv.show();
     ASSERT_TRUE(dlg.cboRAPUpah->setValue(item));
@@ -136,8 +175,8 @@ TEST_P(LineBudgetTest, FlagsDecideTheChecks) {
     ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"), MsgAnswer::Yes);
     if (c.message)
         ms.expect(MsgKind::Warning, QString::fromLatin1(c.message));
-    EXPECT_EQ(dlg.DoSaveOK(), c.message == nullptr);
-    EXPECT_EQ(dm.adodsSPKDetail.rowCount(), c.message ? 0 : 1);
+    EXPECT_EQ(dlg.runSave(), c.message == nullptr);
+    EXPECT_EQ(dlg.line().has_value(), c.message == nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,8 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------- entry dialog
 
 TEST_F(SpkScreenTest, InsertFillsFromTheCurrentProjectAndValidatesInOrder) {
-    SessionContext.SPKEntryMode = QStringLiteral("INSERT");
-    TFmProjectSPKMandorEntry dlg;
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
     ScreenDriver drv(&dlg);
     drv.show();
     EXPECT_EQ(dlg.txtProjectFullName->text(), QStringLiteral("PRJ-S - Ruko Dago"));
@@ -186,27 +224,25 @@ TEST_F(SpkScreenTest, InsertFillsFromTheCurrentProjectAndValidatesInOrder) {
         ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"),
                   MsgAnswer::Yes)
             .expect(MsgKind::Warning, s.message);
-        EXPECT_FALSE(dlg.DoSaveOK());
+        EXPECT_FALSE(dlg.runSave());
         EXPECT_EQ(QApplication::focusWidget(), s.focus) << s.message.toStdString();
     }
     MessageScript cancel;
     cancel.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"),
                   MsgAnswer::Cancel);
-    EXPECT_FALSE(dlg.DoSaveOK());
+    EXPECT_FALSE(dlg.runSave());
 }
 
-TEST_F(SpkScreenTest, UnknownModeWarnsAndTheDialogCloses) {
-    SessionContext.SPKEntryMode = QStringLiteral("VIEW");
+TEST_F(SpkScreenTest, UpdateOfAWorkOrderThatIsGoneWarnsAndTheDialogCloses) {
     MessageScript ms;
-    ms.expect(MsgKind::Warning, QStringLiteral("Load Data Type tidak terdaftar"));
-    TFmProjectSPKMandorEntry dlg;
+    ms.expect(MsgKind::Warning, QStringLiteral("SPK SPK/GONE tidak ditemukan."));
+    TFmProjectSPKMandorEntry dlg(EntryMode::Update, QStringLiteral("SPK/GONE"));
     EXPECT_FALSE(dlg.loaded());
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
 }
 
 TEST_F(SpkScreenTest, EscapeAndTutupAskBeforeDiscardingWhatWasTyped) {
-    SessionContext.SPKEntryMode = QStringLiteral("INSERT");
-    TFmProjectSPKMandorEntry dlg;
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
     ScreenDriver drv(&dlg);
     drv.show();
     dlg.txtSPKCode->setText(QStringLiteral("SPK/ESC"));
@@ -231,8 +267,7 @@ TEST_F(SpkScreenTest, RunningTotalFollowsTheLinesAndASaveSendsEverything) {
     const int a = fx.addBudgetItem(project, QStringLiteral("10.1"), QStringLiteral("Galian"),
                                    QStringLiteral("A"), 3, QStringLiteral("100"),
                                    QStringLiteral("80000"), QStringLiteral("11"));
-    SessionContext.SPKEntryMode = QStringLiteral("INSERT");
-    TFmProjectSPKMandorEntry dlg;
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
     dm.adodsSPKDetail.appendRow({{"RAP2ID", a},
                                  {"SPKDWorkDesc", QStringLiteral("Galian A")},
                                  {"MeasurementID", 3},
@@ -248,11 +283,11 @@ TEST_F(SpkScreenTest, RunningTotalFollowsTheLinesAndASaveSendsEverything) {
     EXPECT_EQ(dlg.txtSPKTotalAmount->value(), db::Decimal::fromInt(340000));
 
     dlg.txtSPKCode->setText(QStringLiteral("SPK/010"));
-    dlg.txtSPKMandorName->setText(QStringLiteral("CV. KARYA MANDIRI"));
-    SessionContext.SelectedCompanyID = foreman;
+    pickForeman(dlg, QStringLiteral("CV. KARYA MANDIRI"));
+    EXPECT_EQ(dlg.txtSPKMandorTelp->text(), QStringLiteral("022-111"));
     MessageScript ms;
     ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"), MsgAnswer::Yes);
-    EXPECT_TRUE(dlg.DoSaveOK());
+    EXPECT_TRUE(dlg.runSave());
     EXPECT_EQ(fx.lineCount(QStringLiteral("SPK/010")), 2);
     EXPECT_EQ(db.scalar(QStringLiteral(
                             "SELECT SPKTotalAmount FROM mstProjectSPK WHERE SPKCode = 'SPK/010'"))
@@ -272,8 +307,7 @@ TEST_F(SpkScreenTest, ARefusedLineLeavesNothingOnTheServerAndTheDialogKeepsEvery
     const int foreign = fx.addBudgetItem(
         otherProject, QStringLiteral("11.2"), QStringLiteral("Asing"), QStringLiteral("B"), 2,
         QStringLiteral("100"), QStringLiteral("50000"), QStringLiteral("00"));
-    SessionContext.SPKEntryMode = QStringLiteral("INSERT");
-    TFmProjectSPKMandorEntry dlg;
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
     dm.adodsSPKDetail.appendRow({{"RAP2ID", good},
                                  {"SPKDWorkDesc", QStringLiteral("Baik")},
                                  {"MeasurementID", 2},
@@ -285,15 +319,14 @@ TEST_F(SpkScreenTest, ARefusedLineLeavesNothingOnTheServerAndTheDialogKeepsEvery
                                  {"SPKDQuantity", 1},
                                  {"SPKDPriceAmount", 1000}});
     dlg.txtSPKCode->setText(QStringLiteral("SPK/REF"));
-    dlg.txtSPKMandorName->setText(QStringLiteral("CV. KARYA MANDIRI"));
+    pickForeman(dlg, QStringLiteral("CV. KARYA MANDIRI"));
     dlg.txtSPKDesc->setText(QStringLiteral("catatan"));
-    SessionContext.SelectedCompanyID = foreman;
     {
         MessageScript ms;
         ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"),
                   MsgAnswer::Yes)
             .expectAny(MsgKind::Warning); // the server's refusal of the second line
-        EXPECT_FALSE(dlg.DoSaveOK());
+        EXPECT_FALSE(dlg.runSave());
     }
     EXPECT_FALSE(fx.workOrderExists(QStringLiteral("SPK/REF")));
     EXPECT_EQ(fx.lineCount(QStringLiteral("SPK/REF")), 0);
@@ -306,7 +339,7 @@ TEST_F(SpkScreenTest, ARefusedLineLeavesNothingOnTheServerAndTheDialogKeepsEvery
     dm.adodsSPKDetail.deleteRow(1);
     MessageScript ms;
     ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"), MsgAnswer::Yes);
-    EXPECT_TRUE(dlg.DoSaveOK());
+    EXPECT_TRUE(dlg.runSave());
     EXPECT_EQ(fx.lineCount(QStringLiteral("SPK/REF")), 1);
 }
 
@@ -374,10 +407,12 @@ TEST_F(SpkScreenTest, RegisterShowsTheWeekDeletesAndFollowsTheProject) {
     // Delete of a status-1 work order, then the register re-queries.
     dm.adospProjectSPKMandorView.first();
     const QString code = dm.adospProjectSPKMandorView.asString(u"SPKCode");
+    ASSERT_EQ(view->cxGrid1->currentDataRow(), 0);
     {
         MessageScript ms;
         ms.expect(MsgKind::Confirmation,
-                  QStringLiteral("Apakah anda benar-benar akan menhapus SPK ini ?"), MsgAnswer::Yes)
+                  QStringLiteral("Apakah anda benar-benar akan menhapus SPK ini ?\n") + code,
+                  MsgAnswer::Yes)
             .expectAny(MsgKind::Information);
         view->TbtnDelete->click();
     }
@@ -395,7 +430,7 @@ TEST_F(SpkScreenTest, RegisterShowsTheWeekDeletesAndFollowsTheProject) {
 
 TEST_F(SpkScreenTest, PrintPicksTheFinalTemplateOnlyForApprovedWorkOrders) {
     QTemporaryDir dir;
-    TDMSPK::setReportsDir(dir.path());
+    report::ReportPrinter::setReportsFolder(dir.path());
     fx.addWorkOrder(QStringLiteral("P-2"), project, foreman, QDate::currentDate(), 2);
     fx.addWorkOrder(QStringLiteral("P-11"), project, foreman, QDate::currentDate(), 11);
     for (auto [code, status, name] : {std::tuple{"P-2", 2, "rptProjectSPKMandorPrint"},
@@ -407,7 +442,326 @@ TEST_F(SpkScreenTest, PrintPicksTheFinalTemplateOnlyForApprovedWorkOrders) {
         EXPECT_EQ(dm.lastTemplateName(), QString::fromLatin1(name));
         EXPECT_EQ(dm.adodsSPKPrint.asString(u"SPKCode"), QString::fromLatin1(code));
     }
-    TDMSPK::setReportsDir(QString());
+    report::ReportPrinter::setReportsFolder(QString());
+}
+
+} // namespace
+
+namespace {
+
+// The budget-item list opens with its rows visible under the header, and typing
+// narrows it to the matching items.
+TEST_F(SpkScreenTest, BudgetItemListShowsItsRowsAndTypingNarrowsIt) {
+    for (const char* desc : {"Pasang bata", "Plester dinding", "Pasang keramik"})
+        fx.addBudgetItem(project, QStringLiteral("8.9"), QString::fromLatin1(desc),
+                         QStringLiteral("Lantai 1"), 2, QStringLiteral("10"),
+                         QStringLiteral("1000"), QStringLiteral("11"));
+    TFmProjectSPKMandorEntry2 dlg(project);
+    ScreenDriver drv(&dlg);
+    drv.show();
+    QComboBox* combo = dlg.cboRAPUpah->comboBox();
+    combo->showPopup();
+    auto* view = qobject_cast<QTableView*>(combo->view());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_GE(view->viewport()->height(), 3 * view->rowHeight(0));
+    combo->hidePopup();
+
+    combo->setFocus();
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("pasang"));
+    QCompleter* completer = combo->completer();
+    ASSERT_TRUE(completer);
+    EXPECT_TRUE(completer->popup()->isVisible());
+    EXPECT_EQ(completer->completionCount(), 2);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    EXPECT_FALSE(dlg.cboRAPUpah->isNull());
+    EXPECT_TRUE(dlg.txtRAPDesc->text().startsWith(QStringLiteral("PASANG")));
+}
+
+} // namespace
+
+namespace {
+
+// A register on one status-1 work order with a line, printing into `printed`.
+class SpkRegisterTest : public SpkScreenTest {
+protected:
+    void SetUp() override {
+        SpkScreenTest::SetUp();
+        item = fx.addBudgetItem(project, QStringLiteral("13.1"), QStringLiteral("Galian"),
+                                QStringLiteral("A"), 3, QStringLiteral("100"),
+                                QStringLiteral("80000"), QStringLiteral("11"));
+        report::ReportPrinter::setReportsFolder(QStringLiteral(SKM_SOURCE_DIR "/reports"));
+        report::ReportPrinter::setPreviewHandler([this](const report::Report&,
+                                                        const report::PreparedReport&,
+                                                        const QString& name) { printed << name; });
+    }
+    void TearDown() override {
+        delete view;
+        report::ReportPrinter::setPreviewHandler({});
+        report::ReportPrinter::setReportsFolder(QString());
+        SpkScreenTest::TearDown();
+    }
+    void addWorkOrder(const QString& code, int status, bool withLine = true) {
+        fx.addWorkOrder(code, project, foreman, QDate::currentDate(), status);
+        if (withLine)
+            fx.addLine(code, item, QStringLiteral("2"), QStringLiteral("80000"));
+    }
+    void openRegister() {
+        view = new TFmProjectSPKMandorView;
+        QObject::connect(&dm.adospProjectSPKMandorView, &db::Dataset::opened,
+                         [this] { ++reloads; });
+    }
+    // Focuses the first data row of work order `code` as a user's click would.
+    void focusWorkOrder(const QString& code) {
+        const db::Dataset& ds = dm.adospProjectSPKMandorView;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            if (ds.value(r, u"SPKCode").toString() == code) {
+                view->cxGrid1->focusDatasetRow(r);
+                return;
+            }
+        FAIL() << "not listed: " << code.toStdString();
+    }
+    int status(const QString& code) {
+        return db
+            .scalar(QStringLiteral("SELECT StatusID FROM mstProjectSPK WHERE SPKCode = :c"),
+                    {{"c", code}})
+            .toInt();
+    }
+
+    int item = 0;
+    TFmProjectSPKMandorView* view = nullptr;
+    QStringList printed;
+    int reloads = 0;
+};
+
+// On a group row (or with every row filtered away) the commands act on nothing and
+// say so; they never fall back to the row focused before.
+TEST_F(SpkRegisterTest, CommandsOnAGroupRowOrAHiddenRowActOnNothing) {
+    addWorkOrder(QStringLiteral("SPK/G1"), 1);
+    openRegister();
+    ScreenDriver drv(view);
+    drv.show();
+    focusWorkOrder(QStringLiteral("SPK/G1"));
+    ASSERT_GE(view->cxGrid1->currentDataRow(), 0);
+    QTableView* table = view->cxGrid1->view();
+    int groupRow = -1;
+    for (int r = 0; r < view->cxGrid1->displayRowCount() && groupRow < 0; ++r)
+        if (view->cxGrid1->isGroupRow(r))
+            groupRow = r;
+    ASSERT_GE(groupRow, 0);
+    table->setCurrentIndex(table->model()->index(groupRow, 0));
+    const QString none = QStringLiteral("Tidak ada SPK yang dipilih.");
+    for (QToolButton* b : {view->TbtnUpdate, view->TbtnDelete, view->TbtnSubmit, view->TbtnPrint}) {
+        MessageScript ms;
+        ms.expect(MsgKind::Warning, none);
+        b->click();
+    }
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(status(QStringLiteral("SPK/G1")), 1);
+    EXPECT_TRUE(fx.workOrderExists(QStringLiteral("SPK/G1")));
+
+    view->cxGrid1->setFilterText(QStringLiteral("SPKCode"), QStringLiteral("NOTHING"));
+    MessageScript ms;
+    ms.expect(MsgKind::Warning, none);
+    view->TbtnPrint->click();
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(SpkRegisterTest, SubmitPrintsTheDraftAndReloads) {
+    addWorkOrder(QStringLiteral("SPK/S1"), 1);
+    openRegister();
+    focusWorkOrder(QStringLiteral("SPK/S1"));
+    const int before = reloads;
+    MessageScript ms;
+    ms.expect(MsgKind::Confirmation,
+              QStringLiteral("Apakah anda benar-benar akan mengajukan SPK ini ?"), MsgAnswer::Yes);
+    view->TbtnSubmit->click();
+    EXPECT_EQ(status(QStringLiteral("SPK/S1")), 11);
+    EXPECT_EQ(printed, QStringList{QStringLiteral("rptProjectSPKMandorPrintDraft")});
+    EXPECT_EQ(reloads, before + 1);
+}
+
+TEST_F(SpkRegisterTest, ARefusedSubmitWarnsAndDoesNotReload) {
+    addWorkOrder(QStringLiteral("SPK/S2"), 1, false); // no lines: the server refuses
+    openRegister();
+    focusWorkOrder(QStringLiteral("SPK/S2"));
+    const int before = reloads;
+    MessageScript ms;
+    ms.expect(MsgKind::Confirmation,
+              QStringLiteral("Apakah anda benar-benar akan mengajukan SPK ini ?"), MsgAnswer::Yes)
+        .expectAny(MsgKind::Warning);
+    view->TbtnSubmit->click();
+    EXPECT_EQ(status(QStringLiteral("SPK/S2")), 1);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(reloads, before);
+}
+
+TEST_F(SpkRegisterTest, SubmitInAnotherStatusOffersAReprint) {
+    addWorkOrder(QStringLiteral("SPK/S3"), 2);
+    openRegister();
+    focusWorkOrder(QStringLiteral("SPK/S3"));
+    const QString ask = QStringLiteral("SPK ini telah diajukan, apakah hendak mencetak ulang?");
+    {
+        MessageScript ms;
+        ms.expect(MsgKind::Confirmation, ask, MsgAnswer::No);
+        view->TbtnSubmit->click();
+    }
+    EXPECT_TRUE(printed.isEmpty());
+    {
+        MessageScript ms;
+        ms.expect(MsgKind::Confirmation, ask, MsgAnswer::Yes);
+        view->TbtnSubmit->click();
+    }
+    EXPECT_EQ(printed, QStringList{QStringLiteral("rptProjectSPKMandorPrint")});
+    EXPECT_EQ(status(QStringLiteral("SPK/S3")), 2);
+}
+
+// A database error while the entry dialog is being built is shown, and Entry
+// still works afterwards.
+TEST_F(SpkRegisterTest, EntryWorksAgainAfterTheDialogFailedToOpen) {
+    openRegister();
+    db.exec(QStringLiteral("ALTER TABLE prefMeasurement RENAME TO prefMeasurementGone"));
+    {
+        MessageScript ms;
+        ms.expectAny(MsgKind::Error);
+        ui::guarded([&] { view->TbtnEntry->click(); });
+    }
+    db.exec(QStringLiteral("ALTER TABLE prefMeasurementGone RENAME TO prefMeasurement"));
+    ScreenDriver drv;
+    bool opened = false;
+    drv.onNextModal<TFmProjectSPKMandorEntry>([&](TFmProjectSPKMandorEntry* dlg) {
+        opened = true;
+        dlg->rejectWithoutAsking();
+    });
+    view->TbtnEntry->click();
+    drv.verifyModals();
+    EXPECT_TRUE(opened);
+}
+
+// Update opens the work order the user focused: its stored header and lines.
+// Renumbered, with one line removed after its question, it saves.
+TEST_F(SpkRegisterTest, UpdateLoadsTheWorkOrderAndSavesItRenumbered) {
+    addWorkOrder(QStringLiteral("SPK/U1"), 1);
+    fx.addLine(QStringLiteral("SPK/U1"), item, QStringLiteral("3"), QStringLiteral("70000"),
+               QStringLiteral("Galian kedua"));
+    addWorkOrder(QStringLiteral("SPK/U0"), 1);
+    openRegister();
+    focusWorkOrder(QStringLiteral("SPK/U1"));
+    ScreenDriver drv;
+    drv.onNextModal<TFmProjectSPKMandorEntry>([&](TFmProjectSPKMandorEntry* dlg) {
+        EXPECT_EQ(dlg->mode(), EntryMode::Update);
+        EXPECT_EQ(dlg->txtSPKCode->text(), QStringLiteral("SPK/U1"));
+        EXPECT_EQ(dlg->txtSPKMandorName->text(), QStringLiteral("CV. KARYA MANDIRI"));
+        EXPECT_EQ(dlg->txtSPKMandorTelp->text(), QStringLiteral("022-111"));
+        EXPECT_EQ(dlg->txtProjectFullName->text(), QStringLiteral("PRJ-S - Ruko Dago"));
+        ASSERT_EQ(dm.adodsSPKDetail.rowCount(), 2);
+        EXPECT_EQ(dlg->txtSPKTotalAmount->value(), db::Decimal::fromInt(370000));
+        dm.adodsSPKDetail.setCurrentRow(0);
+        {
+            MessageScript ms;
+            ms.expect(MsgKind::Confirmation,
+                      QStringLiteral("Apakah anda akan menghapus item pekerjaan ini?"),
+                      MsgAnswer::Yes);
+            dlg->btnRemove->click();
+        }
+        EXPECT_EQ(dlg->txtSPKTotalAmount->value(), db::Decimal::fromInt(210000));
+        dlg->txtSPKCode->setText(QStringLiteral("SPK/U1-R"));
+        MessageScript ms;
+        ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"),
+                  MsgAnswer::Yes)
+            .expect(MsgKind::Information, QStringLiteral("SPK telah berhasil didata."));
+        dlg->btnOK->click();
+    });
+    view->TbtnUpdate->click();
+    drv.verifyModals();
+    EXPECT_FALSE(fx.workOrderExists(QStringLiteral("SPK/U1")));
+    EXPECT_EQ(fx.lineCount(QStringLiteral("SPK/U1-R")), 1);
+    EXPECT_EQ(fx.lineCount(QStringLiteral("SPK/U0")), 1); // the other one untouched
+}
+
+// A refused header keeps the dialog open with everything typed.
+TEST_F(SpkRegisterTest, ARefusedHeaderKeepsTheDialogOpen) {
+    addWorkOrder(QStringLiteral("SPK/TAKEN"), 1);
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
+    ScreenDriver drv(&dlg);
+    drv.show();
+    dm.adodsSPKDetail.appendRow({{"RAP2ID", item},
+                                 {"SPKDWorkDesc", QStringLiteral("Galian")},
+                                 {"MeasurementID", 3},
+                                 {"SPKDQuantity", 1},
+                                 {"SPKDPriceAmount", 1000}});
+    dlg.txtSPKCode->setText(QStringLiteral("SPK/TAKEN"));
+    pickForeman(dlg, QStringLiteral("CV. KARYA MANDIRI"));
+    MessageScript ms;
+    ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"), MsgAnswer::Yes)
+        .expectAny(MsgKind::Warning);
+    dlg.btnOK->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dm.adodsSPKDetail.rowCount(), 1);
+    EXPECT_FALSE(main.ADOConn.inTransaction());
+}
+
+// Lines typed into the grid are checked before the save: two lines of one item,
+// each within its budget alone, are refused together.
+TEST_F(SpkRegisterTest, SaveChecksTheLinesTogether) {
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
+    ScreenDriver drv(&dlg);
+    drv.show();
+    for (int i = 0; i < 2; ++i)
+        dm.adodsSPKDetail.appendRow({{"RAP2ID", item},
+                                     {"SPKDWorkDesc", QStringLiteral("Galian")},
+                                     {"MeasurementID", 3},
+                                     {"SPKDQuantity", 60},
+                                     {"SPKDPriceAmount", 1000}});
+    dlg.txtSPKCode->setText(QStringLiteral("SPK/TWICE"));
+    pickForeman(dlg, QStringLiteral("CV. KARYA MANDIRI"));
+    MessageScript ms;
+    ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan disimpan ?"), MsgAnswer::Yes)
+        .expect(MsgKind::Warning, QStringLiteral("Volume SPK melebihi RAP."));
+    dlg.btnOK->click();
+    EXPECT_FALSE(fx.workOrderExists(QStringLiteral("SPK/TWICE")));
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+// The foreman's "..." is reached with Tab and opens with Enter; F4 and Alt+Down in
+// the field open the picker too. Close in the picker changes nothing.
+TEST_F(SpkRegisterTest, ForemanPickerFromTheKeyboard) {
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
+    ScreenDriver drv(&dlg);
+    drv.show();
+    QWidget* button = dlg.txtSPKMandorName->browseButton();
+    EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0);
+    int opened = 0;
+    auto closePicker = [&](TFmCompanyList* picker) {
+        ++opened;
+        picker->TbtnClose->click();
+    };
+    drv.onNextModal<TFmCompanyList>(closePicker);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    drv.verifyModals();
+    drv.onNextModal<TFmCompanyList>(closePicker);
+    QTest::keyClick(dlg.txtSPKMandorName->lineEdit(), Qt::Key_F4);
+    drv.verifyModals();
+    drv.onNextModal<TFmCompanyList>(closePicker);
+    QTest::keyClick(dlg.txtSPKMandorName->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+    drv.verifyModals();
+    EXPECT_EQ(opened, 3);
+    EXPECT_TRUE(dlg.txtSPKMandorName->text().isEmpty()); // Close chose nothing
+    EXPECT_TRUE(dlg.draft().companyID == 0);
+}
+
+TEST_F(SpkRegisterTest, RegisterTotalsKeepTwoDecimals) {
+    fx.addWorkOrder(QStringLiteral("SPK/F1"), project, foreman, QDate::currentDate(), 1);
+    fx.addLine(QStringLiteral("SPK/F1"), item, QStringLiteral("1.5"), QStringLiteral("1000.25"));
+    openRegister();
+    const db::Dataset& ds = dm.adospProjectSPKMandorView;
+    ASSERT_EQ(ds.rowCount(), 1);
+    const int row = view->cxGrid1->visualRowOf(0);
+    EXPECT_TRUE(view->cxGrid1->displayText(row, QStringLiteral("SPKDTotalAmount"))
+                    .endsWith(QLocale().decimalPoint() + QStringLiteral("38")));
 }
 
 } // namespace

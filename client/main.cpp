@@ -1,31 +1,15 @@
+#include "Modules.h"
 #include "app/ScreenRegistry.h"
 #include "app/ScreenshotRunner.h"
 #include "app/TDMMain.h"
 #include "app/TFmMain.h"
-#include "budget/BudgetScreens.h"
-#include "budget/TDMRAP.h"
-#include "masterdata/TDMCompany.h"
-#include "materials/TDMPKM.h"
-#include "pettycash/TDMPC.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/GuardedApplication.h"
-#include "projects/TDMProject.h"
-#include "workorders/SpkScreens.h"
-#include "workorders/TDMSPK.h"
 
+#include <QFile>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
-
-namespace {
-
-// Every module adds its screens here.
-void registerScreens(ScreenRegistry& registry) {
-    workorders::registerScreens(registry);
-    budget::registerScreens(registry);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -39,6 +23,9 @@ int main(int argc, char** argv) {
             QTextStream(stderr) << error << '\n';
             return 2;
         }
+        QFile in;
+        in.open(stdin, QIODevice::ReadOnly);
+        shotOptions.password = ScreenshotRunner::readPassword(&in);
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -48,16 +35,11 @@ int main(int argc, char** argv) {
         ScreenshotRunner::installConsoleMessages();
 
     ScreenRegistry registry;
-    registerScreens(registry);
+    registerModules(registry);
 
     TDMMain dmMain;
     ui::guarded([&] { dmMain.DataModuleCreate(); });
-    TDMProject dmProject(&dmMain.ADOConn);
-    TDMCompany dmCompany(&dmMain.ADOConn);
-    budget::TDMRAP dmRAP(&dmMain.ADOConn);
-    TDMSPK dmSPK(&dmMain.ADOConn);
-    TDMPC dmPC(&dmMain.ADOConn);
-    TDMPKM dmPKM(&dmMain.ADOConn);
+    const auto dataModules = registry.createDataModules(&dmMain.ADOConn);
 
     TFmMain fmMain(registry);
     ui::guarded([&] { fmMain.FormCreate(); });
