@@ -1,11 +1,7 @@
--- Payments: progress is never negative, and a work order has at most one
--- payment on its way (entry, submitted or approved) at a time.
+-- Payments: progress is never negative.
 
 ALTER TABLE mstProjectSPKPaymentDetail
     ADD CONSTRAINT ckPaymentDetailQuantity CHECK (PaymentQuantity >= 0);
-
-CREATE UNIQUE INDEX uxPaymentOpenPerSPK ON mstProjectSPKPayment (SPKCode)
-    WHERE StatusID IN (1, 11, 2);
 
 -- Row types of the payment read functions (their columns share names with
 -- the functions' parameters, which RETURNS TABLE does not allow).
