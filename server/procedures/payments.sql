@@ -21,17 +21,18 @@
 -- Deductions are stored negative, so each total is the plain sum of the
 -- lines above it.
 
+-- One expression without FROM and without SET, so the planner inlines it.
 CREATE OR REPLACE FUNCTION FunRoundHalfEven(Amount numeric, Places integer DEFAULT 0)
 RETURNS numeric
 LANGUAGE sql IMMUTABLE
 AS $$
-    SELECT round(CASE WHEN t.s - floor(t.s) > 0.5
-                        OR (t.s - floor(t.s) = 0.5 AND mod(floor(t.s), 2) <> 0)
-                      THEN floor(t.s) + 1
-                      ELSE floor(t.s)
-                 END / t.f, FunRoundHalfEven.Places)
-    FROM (SELECT FunRoundHalfEven.Amount * power(10::numeric, FunRoundHalfEven.Places) AS s,
-                 power(10::numeric, FunRoundHalfEven.Places) AS f) t;
+    SELECT round(round(Amount, Places)
+                 - CASE WHEN abs(Amount * power(10::numeric, Places)
+                                 - trunc(Amount * power(10::numeric, Places))) = 0.5
+                             AND mod(round(Amount * power(10::numeric, Places)), 2) <> 0
+                        THEN sign(Amount) * power(10::numeric, -Places)
+                        ELSE 0
+                   END, Places);
 $$;
 COMMENT ON FUNCTION FunRoundHalfEven(numeric, integer) IS
     'Rounds Amount to Places decimals (default 0), an exact half going to the even neighbour: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, -2.5 -> -2. Null for null.';
@@ -882,7 +883,7 @@ AS $$
                CAST(procProjectSPKMandorPaymentView3.PeriodBegin AS date) AS DayFirst,
                CAST(procProjectSPKMandorPaymentView3.PeriodEnd AS date) + 1 AS DayAfter
     ),
-    lead AS (
+    lead AS MATERIALIZED (
         SELECT (SELECT ct.ContactName
                 FROM mstProjectTeam pt
                 JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
@@ -1063,7 +1064,7 @@ BEGIN
             FROM mstProjectSPKPaymentBatch b
             WHERE b.ReceiptCode = btrim(procProjectSPKMandorPaymentPrint.ReceiptCode)
         ),
-        lead AS (
+        lead AS MATERIALIZED (
             SELECT (SELECT ct.ContactName
                     FROM mstProjectTeam pt
                     JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
@@ -1232,7 +1233,7 @@ BEGIN
         tot AS (
             SELECT sum(pay.PaymentGrandTotalAmount) AS GrandTotal FROM pay
         ),
-        lead AS (
+        lead AS MATERIALIZED (
             SELECT (SELECT ct.ContactName
                     FROM mstProjectTeam pt
                     JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
