@@ -1,5 +1,7 @@
--- Privileges of the payment functions. Run after the procedure files; safe to
--- re-run.
+-- Privileges of the payment functions. Run after the procedure files and
+-- 00_base.sql; safe to re-run. In no role (called only inside the SECURITY
+-- DEFINER functions): FunProjectSPKPaymentCompute, FunPaymentDateText,
+-- FunSPKPaymentStatusOrder.
 
 -- What the site client calls.
 GRANT EXECUTE ON FUNCTION procProjectSPKPaymentBatchEntry(varchar, varchar, varchar, varchar, integer, integer, varchar, varchar) TO sa;
@@ -19,6 +21,11 @@ GRANT EXECUTE ON FUNCTION procProjectSPKMandorPaymentPrint(varchar) TO sa;
 GRANT EXECUTE ON FUNCTION procProjectSPKMandorPaymentPrint2(varchar) TO sa;
 GRANT EXECUTE ON FUNCTION FunRoundHalfEven(numeric, integer) TO sa;
 GRANT EXECUTE ON FUNCTION FunSPKPaymentStatusDesc(integer) TO sa;
+
+-- Internal helpers: nobody.
+REVOKE EXECUTE ON FUNCTION FunProjectSPKPaymentCompute(varchar, integer) FROM sa;
+REVOKE EXECUTE ON FUNCTION FunPaymentDateText(varchar) FROM sa;
+REVOKE EXECUTE ON FUNCTION FunSPKPaymentStatusOrder(integer) FROM sa;
 
 -- The approving office's status changes (approve, close, cancel), not the site.
 GRANT USAGE ON SCHEMA public TO skm_office;

@@ -63,7 +63,7 @@ AS $$
            END;
 $$;
 COMMENT ON FUNCTION FunSPKPaymentStatusOrder(integer) IS
-    'Sort order of a receipt status along its road (mstProjectSPKPaymentBatch.StatusOrder): 1 -> 1, 11 -> 2, 2 -> 3, 5 -> 4, 3 -> 9.';
+    'Internal: sort order of a receipt status along its road (mstProjectSPKPaymentBatch.StatusOrder): 1 -> 1, 11 -> 2, 2 -> 3, 5 -> 4, 3 -> 9.';
 
 CREATE OR REPLACE FUNCTION FunPaymentDateText(DateText varchar)
 RETURNS date
@@ -84,9 +84,9 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION FunPaymentDateText(varchar) IS
-    'The date of a period text as the payment procedures accept it: "YYYY-MM-DD", optionally followed by "T" or a space and a time that is ignored. Null for an empty, malformed or impossible date.';
+    'Internal: the date of a period text as the payment procedures accept it: "YYYY-MM-DD", optionally followed by "T" or a space and a time that is ignored. Null for an empty, malformed or impossible date.';
 
--- Not SECURITY DEFINER: callable only from the writing functions.
+-- Not SECURITY DEFINER and in no role: called only inside the writing functions.
 CREATE OR REPLACE FUNCTION FunProjectSPKPaymentCompute(SPKCode varchar, PaymentIndex integer)
 RETURNS varchar(255)
 LANGUAGE plpgsql
@@ -174,7 +174,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION FunProjectSPKPaymentCompute(varchar, integer) IS
-    'Computes and stores the seven amounts of payment (SPKCode, PaymentIndex) from its lines: (14) sum of round(PaymentQuantity x SPKDPriceAmount); (15) -round((14) x retention %); (16) = (14)+(15); (17) round((16) x admSetting PPnPercentage %) when SPKPPn, else 0; (18) = (16)+(17); (19) -round((16) x PPh %); (20) = (18)+(19); whole rupiah, half to even. Adds a zero line for every work-order line not sent. Returns null on success, else a result text with nothing changed: payment not found (43), no line with progress (48), PPn rate missing (49).';
+    'Internal: computes and stores the seven amounts of payment (SPKCode, PaymentIndex) from its lines: (14) sum of round(PaymentQuantity x SPKDPriceAmount); (15) -round((14) x retention %); (16) = (14)+(15); (17) round((16) x admSetting PPnPercentage %) when SPKPPn, else 0; (18) = (16)+(17); (19) -round((16) x PPh %); (20) = (18)+(19); whole rupiah, half to even. Adds a zero line for every work-order line not sent. Returns null on success, else a result text with nothing changed: payment not found (43), no line with progress (48), PPn rate missing (49).';
 
 -- ---------------------------------------------------------------- receipts
 
