@@ -2,6 +2,7 @@
 // each leaving the database as it was.
 
 #include "PaymentTestFixture.h"
+#include "db/Connection.h"
 #include "db/DbError.h"
 
 namespace paytest {
@@ -260,6 +261,24 @@ TEST_F(PaymentEntryTest, ThePerCallSaveInOneTransactionRollsBackOnARefusal) {
     EXPECT_TRUE(savePerCall("KW-1", "SPK-1", 1, {{1, "1"}, {2, "4"}, {3, "0"}}).ok());
     db.sa().commit();
     EXPECT_EQ(amounts("SPK-1", 1), "3000|-150|2850|0|2850|-114|2736");
+}
+
+TEST_F(PaymentEntryTest, TwoSessionsCannotOpenPaymentsOfOneWorkOrderAtOnce) {
+    workOrder("SPK-1", {{"8", "1000"}});
+    ASSERT_TRUE(batch("KW-1").ok());
+    ASSERT_TRUE(batch("KW-2").ok());
+    db::Connection other;
+    other.open(db.saSettings());
+    other.exec(QStringLiteral("SELECT set_config('lock_timeout', '300ms', false)"));
+    const QString lines = json({{1, "1"}});
+
+    db.sa().begin();
+    ASSERT_TRUE(saveJson("KW-1", "SPK-1", 1, lines).ok());
+    // The work order is locked until the first save ends; the second waits, then gives up.
+    EXPECT_THROW(saveOn(other, "KW-2", "SPK-1", 1, lines), db::DbError);
+    db.sa().commit();
+    EXPECT_EQ(saveOn(other, "KW-2", "SPK-1", 1, lines).code(), "40");
+    EXPECT_EQ(id("SELECT count(*) FROM mstProjectSPKPayment"), 1);
 }
 
 TEST_F(PaymentEntryTest, RemovingAPaymentAndDeletingAReceipt) {

@@ -222,7 +222,11 @@ protected:
 
     db::Hasil saveJson(const QString& receipt, const QString& spk, int index,
                        const QString& lines) {
-        db::StoredProc p(&db.sa(), QStringLiteral("procProjectSPKMandorPaymentSave"));
+        return saveOn(db.sa(), receipt, spk, index, lines);
+    }
+    static db::Hasil saveOn(db::Connection& c, const QString& receipt, const QString& spk,
+                            int index, const QString& lines) {
+        db::StoredProc p(&c, QStringLiteral("procProjectSPKMandorPaymentSave"));
         p.declare("EntryBy", FieldType::Text, ParamDirection::Input, 100)
             .declare("EntryFrom", FieldType::Text, ParamDirection::Input, 100)
             .declare("ReceiptCode", FieldType::Text, ParamDirection::Input, 50)
