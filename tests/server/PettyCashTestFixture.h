@@ -350,6 +350,7 @@ protected:
 
     // Rows of a set-returning function, called as sa.
     void open(db::Dataset& rows, const QString& sql, const db::ParamList& params = {}) {
+        rows.close();
         rows.setConnection(&db.sa());
         rows.setSql(sql);
         for (const auto& [name, value] : params)
