@@ -829,11 +829,11 @@ AS $$
     WHERE pt.ProjectID = FunProjectLeaderName.ProjectID
       AND pt.StatusID = 7
       AND j.JobTitleName = FunProjectLeaderName.JobTitleName
-    ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
+    ORDER BY pt.PeriodStart DESC NULLS LAST, pt.EmployeeID
     LIMIT 1;
 $$;
 COMMENT ON FUNCTION FunProjectLeaderName(integer, varchar) IS
-    'Name of the active (status 7) team member of a project holding a position (e.g. "Project Manager"): the one with the latest PeriodStart, then the first by name; null when none.';
+    'Name of the active (status 7) team member of a project holding a position (e.g. "Project Manager"): the one with the latest PeriodStart (empty = earliest), then the lowest EmployeeID; null when none. Same rule as vwProjectLeader.';
 
 CREATE OR REPLACE FUNCTION procProjectPCView(
     DepartmentCode varchar,
