@@ -5,7 +5,9 @@
 -- One petty-cash report. Its vouchers point at it through mstProjectPC.PCCode
 -- and carry its status and date as a copy (the register and the committed
 -- volume read the voucher). Status: 1 entry, 11 submitted, 2 approved,
--- 5 closed, 3 cancelled.
+-- 5 closed, 3 cancelled. The petty-cash functions create the record before
+-- any voucher names it; PCCode carries no foreign key so that vouchers loaded
+-- from elsewhere with a report code stay loadable (printing reads the vouchers).
 CREATE TABLE mstProjectPCReport (
     PCCode varchar(50) PRIMARY KEY,
     PCDate timestamp NOT NULL,
@@ -32,10 +34,6 @@ SELECT DISTINCT ON (pc.PCCode) pc.PCCode, coalesce(pc.PCDate, pc.ReceiptDate), p
 FROM mstProjectPC pc
 WHERE pc.PCCode IS NOT NULL
 ORDER BY pc.PCCode, pc.ReceiptDate;
-
-ALTER TABLE mstProjectPC
-    ADD CONSTRAINT fkPCReport FOREIGN KEY (PCCode)
-        REFERENCES mstProjectPCReport (PCCode) ON UPDATE CASCADE;
 
 -- Line numbers 1 to 9; volumes above zero.
 ALTER TABLE mstProjectPCDetail

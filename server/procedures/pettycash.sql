@@ -968,13 +968,11 @@ AS $$
 BEGIN
     RETURN QUERY
     WITH rpt AS (
-        SELECT r.PCCode, r.ProjectID,
+        SELECT CAST(btrim(procProjectPCPrint.PCCode) AS varchar(50)) AS PCCode,
                (SELECT sum(d.PCDQuantity * d.PCDPriceAmount)
                 FROM mstProjectPCDetail d
                 JOIN mstProjectPC v ON v.ReceiptCode = d.ReceiptCode
-                WHERE v.PCCode = r.PCCode) AS Total
-        FROM mstProjectPCReport r
-        WHERE r.PCCode = btrim(procProjectPCPrint.PCCode)
+                WHERE v.PCCode = btrim(procProjectPCPrint.PCCode)) AS Total
     ),
     prj AS (
         SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.ProjectYear, p.City, p.Province,
@@ -984,8 +982,9 @@ BEGIN
                CAST(FunProjectLeaderName(p.ProjectID, 'Project Director') AS varchar(100)) AS ProjectDirector,
                CAST(po.CompanyName AS varchar(100)) AS ProjectCompanyName
         FROM mstProject p
-        JOIN rpt ON rpt.ProjectID = p.ProjectID
         LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
+        WHERE p.ProjectID IN (SELECT v.ProjectID FROM mstProjectPC v
+                              WHERE v.PCCode = btrim(procProjectPCPrint.PCCode))
     )
     SELECT pc.ReceiptCode,
            d.RAP2ID,
