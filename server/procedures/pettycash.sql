@@ -11,7 +11,6 @@
 CREATE OR REPLACE FUNCTION FunPCStatusDesc(StatusID integer)
 RETURNS varchar(256)
 LANGUAGE sql IMMUTABLE
-SET search_path = public
 AS $$
     SELECT CAST(CASE FunPCStatusDesc.StatusID
                     WHEN 0 THEN 'Belum Dilaporkan'
@@ -28,7 +27,6 @@ COMMENT ON FUNCTION FunPCStatusDesc(integer) IS
 CREATE OR REPLACE FUNCTION FunPCStatusOrder(StatusID integer)
 RETURNS integer
 LANGUAGE sql IMMUTABLE
-SET search_path = public
 AS $$
     SELECT CASE FunPCStatusOrder.StatusID
                WHEN 0 THEN 0
@@ -45,7 +43,6 @@ COMMENT ON FUNCTION FunPCStatusOrder(integer) IS
 CREATE OR REPLACE FUNCTION FunIsAutoCode(Code varchar)
 RETURNS boolean
 LANGUAGE sql IMMUTABLE
-SET search_path = public
 AS $$
     SELECT upper(btrim(coalesce(FunIsAutoCode.Code, ''))) IN ('', 'OTOMATIS');
 $$;
@@ -851,7 +848,7 @@ AS $$
                CAST(procProjectPCView.PeriodBegin AS date) AS DayFirst,
                CAST(procProjectPCView.PeriodEnd AS date) + 1 AS DayAfter
     ),
-    prj AS (
+    prj AS MATERIALIZED (
         SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.ProjectYear, p.City, p.Province,
                CAST(p.ProjectCode || ' - ' || p.ProjectName AS varchar(128)) AS ProjectFullName,
                CAST(FunProjectLeaderName(p.ProjectID, 'Project Manager') AS varchar(100)) AS ProjectManager,
@@ -914,10 +911,10 @@ AS $$
     LEFT JOIN mstProjectPCDetail d ON d.ReceiptCode = pc.ReceiptCode
     LEFT JOIN vwProjectPCRAP2 b ON b.RAP2ID = d.RAP2ID
     LEFT JOIN prefMeasurement m ON m.MeasurementID = d.MeasurementID
-    ORDER BY pc.PCCode NULLS FIRST, pc.ReceiptDate, pc.ReceiptCode, d.PCDIndex;
+    ORDER BY pc.ReceiptDate, pc.ReceiptCode, d.PCDIndex;
 $$;
 COMMENT ON FUNCTION procProjectPCView(varchar, integer, timestamp, timestamp) IS
-    'Petty-cash register: one row per line of the vouchers of ProjectID and of the department whose symbol is DepartmentCode, dated (date part) from PeriodBegin to PeriodEnd, both days included; a voucher without lines gives one row with empty line columns. Each row carries its voucher, its report (PCCode/PCDate empty and status 0 "Belum Dilaporkan" when in none), its budget line (RAPFullName as vwProjectPCRAP2) and the project (ProjectManager/ProjectDirector as FunProjectLeaderName, ProjectCompanyName = the project owner). PCDTotalAmount = volume x price. Unknown department: no rows. Ordered by report (vouchers in none first), date, voucher, line.';
+    'Petty-cash register: one row per line of the vouchers of ProjectID and of the department whose symbol is DepartmentCode, dated (date part) from PeriodBegin to PeriodEnd, both days included; a voucher without lines gives one row with empty line columns. Each row carries its voucher, its report (PCCode/PCDate empty and status 0 "Belum Dilaporkan" when in none), its budget line (RAPFullName as vwProjectPCRAP2) and the project (ProjectManager/ProjectDirector as FunProjectLeaderName, ProjectCompanyName = the project owner). PCDTotalAmount = volume x price. Unknown department: no rows. Ordered by voucher date, voucher, line.';
 
 CREATE OR REPLACE FUNCTION procProjectPCGenerateList(
     DepartmentCode varchar,
@@ -950,7 +947,7 @@ AS $$
                           WHERE d.ReceiptCode = pc.ReceiptCode), 0) AS numeric(32, 5))
     FROM mstProjectPC pc
     WHERE pc.ProjectID = procProjectPCGenerateList.ProjectID
-      AND pc.DepartmentID = FunDepartmentID(procProjectPCGenerateList.DepartmentCode)
+      AND pc.DepartmentID = (SELECT FunDepartmentID(procProjectPCGenerateList.DepartmentCode))
       AND (pc.PCCode IS NULL
            OR (NOT FunIsAutoCode(procProjectPCGenerateList.PCCode)
                AND pc.PCCode = btrim(procProjectPCGenerateList.PCCode)))
@@ -974,7 +971,7 @@ BEGIN
                 JOIN mstProjectPC v ON v.ReceiptCode = d.ReceiptCode
                 WHERE v.PCCode = btrim(procProjectPCPrint.PCCode)) AS Total
     ),
-    prj AS (
+    prj AS MATERIALIZED (
         SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.ProjectYear, p.City, p.Province,
                p.ProjectInitialName,
                CAST(p.ProjectCode || ' - ' || p.ProjectName AS varchar(128)) AS ProjectFullName,

@@ -48,11 +48,11 @@ TEST_F(PettyCashQueriesTest, RegisterHasOneRowPerLineInThePeriodByDate) {
     view(rows, at(3, 15), at(9, 8));
     ASSERT_EQ(rows.rowCount(), 5);
     EXPECT_EQ(column(rows, u"ReceiptCode"),
-              QStringList({first, first, empty.code, last, reported}).join(QLatin1Char(',')));
+              QStringList({first, first, empty.code, reported, last}).join(QLatin1Char(',')));
     EXPECT_EQ(column(rows, u"PCDIndex"), "1,2,,1,1");
     EXPECT_EQ(column(rows, u"StatusDesc"), "Belum Dilaporkan,Belum Dilaporkan,Belum "
-                                           "Dilaporkan,Belum Dilaporkan,Entry");
-    EXPECT_EQ(column(rows, u"PCCode"), ",,,," + pcCode);
+                                           "Dilaporkan,Entry,Belum Dilaporkan");
+    EXPECT_EQ(column(rows, u"PCCode"), ",,," + pcCode + ",");
     EXPECT_EQ(rows.value(0, u"PCDTotalAmount").toString(), "2501.25");
     EXPECT_EQ(rows.value(0, u"PCDQuantity").toString(), "2.5");
     // Budget item and line with the same description: "desc (location)".
@@ -65,8 +65,8 @@ TEST_F(PettyCashQueriesTest, RegisterHasOneRowPerLineInThePeriodByDate) {
     EXPECT_EQ(rows.value(0, u"ProjectFullName").toString(), "TP-1 - Proyek Uji");
     EXPECT_EQ(rows.value(0, u"ReceiptType").toString(), "Pengeluaran Rutin");
     EXPECT_EQ(rows.value(0, u"DepartmentID").toInt(), 1);
-    EXPECT_EQ(rows.value(4, u"StatusID").toInt(), 1);
-    EXPECT_EQ(rows.value(4, u"StatusOrder").toInt(), 1);
+    EXPECT_EQ(rows.value(3, u"StatusID").toInt(), 1);
+    EXPECT_EQ(rows.value(3, u"StatusOrder").toInt(), 1);
 
     EXPECT_EQ(view(rows, at(3), at(9), QStringLiteral("03")).rowCount(), 1);
     EXPECT_EQ(view(rows, at(3), at(9), QStringLiteral("99")).rowCount(), 0);
