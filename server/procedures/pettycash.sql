@@ -171,12 +171,14 @@ BEGIN
                 Hasil := FunHasil('08', 'No. Kwitansi ' || v_code || ' sudah terdaftar.');
                 RETURN;
             END IF;
-        ELSE
-            v_code := FunNextCode(FunProjectPCPrefix('BKK', procProjectPCReceiptEntry2.ProjectID,
-                                                     procProjectPCReceiptEntry2.ReceiptDate),
-                                  4, procProjectPCReceiptEntry2.EntryBy, procProjectPCReceiptEntry2.EntryFrom);
         END IF;
+        -- The number is taken inside the block, so a refused insert gives it back.
         BEGIN
+            IF FunIsAutoCode(v_code) THEN
+                v_code := FunNextCode(FunProjectPCPrefix('BKK', procProjectPCReceiptEntry2.ProjectID,
+                                                         procProjectPCReceiptEntry2.ReceiptDate),
+                                      4, procProjectPCReceiptEntry2.EntryBy, procProjectPCReceiptEntry2.EntryFrom);
+            END IF;
             INSERT INTO mstProjectPC (ReceiptCode, ReceiptDate, ReceiptPayee, ReceiptType, ReceiptDesc,
                                       ProjectID, DepartmentID, PCCode, PCDate, StatusID, StatusDesc,
                                       StatusOrder, EntryBy, EntryFrom, EntryTime)
@@ -275,7 +277,11 @@ BEGIN
         RETURN;
     END IF;
     SELECT count(*) INTO v_lines FROM mstProjectPCDetail d WHERE d.ReceiptCode = v_code;
-    IF v_index IS NULL OR v_index < 1 OR v_index > 9 OR v_lines >= 9 THEN
+    IF v_index IS NULL OR v_index < 1 OR v_index > 9 THEN
+        Hasil := FunHasil('12', 'Nomor item harus 1 sampai 9.');
+        RETURN;
+    END IF;
+    IF v_lines >= 9 THEN
         Hasil := FunHasil('12', 'Maaf, item sudah tidak dapat ditambahkan, karena sudah mencapai batas (9 item per kwitansi).');
         RETURN;
     END IF;
