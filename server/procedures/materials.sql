@@ -11,6 +11,7 @@ CREATE OR REPLACE FUNCTION procProjectPKMView(
 RETURNS SETOF typProjectPKMView
 LANGUAGE sql
 STABLE
+SECURITY DEFINER
 SET search_path = public
 AS $$
     WITH prm AS (
@@ -101,6 +102,7 @@ RETURNS TABLE (
     ElementDesc varchar(256))
 LANGUAGE sql
 STABLE
+SECURITY DEFINER
 SET search_path = public
 AS $$
     SELECT e.ElementID, e.ElementType, e.ElementCode, e.ElementName, e.MeasurementID,

@@ -846,6 +846,7 @@ CREATE OR REPLACE FUNCTION procProjectPCView(
 RETURNS SETOF typProjectPCView
 LANGUAGE sql
 STABLE
+SECURITY DEFINER
 SET search_path = public
 AS $$
     WITH prm AS (
@@ -929,6 +930,7 @@ CREATE OR REPLACE FUNCTION procProjectPCGenerateList(
 RETURNS SETOF typProjectPCGenerateList
 LANGUAGE sql
 STABLE
+SECURITY DEFINER
 SET search_path = public
 AS $$
     SELECT pc.PCCode,
@@ -966,6 +968,7 @@ CREATE OR REPLACE FUNCTION procProjectPCPrint(PCCode varchar)
 RETURNS SETOF typProjectPCPrint
 LANGUAGE plpgsql
 STABLE
+SECURITY DEFINER
 SET search_path = public
 AS $$
 BEGIN
@@ -1050,6 +1053,7 @@ CREATE OR REPLACE FUNCTION procProjectPCSummaryPrint(PCCode varchar)
 RETURNS TABLE (RAPModel varchar(50), RAP2TotalAmount numeric(32, 5))
 LANGUAGE sql
 STABLE
+SECURITY DEFINER
 SET search_path = public
 AS $$
     SELECT CAST(coalesce(nullif(btrim(r2.RAPModel), ''), 'Lain-lain') AS varchar(50)),
@@ -1068,6 +1072,7 @@ CREATE OR REPLACE FUNCTION procProjectReceiptPrint(ReceiptCode varchar)
 RETURNS SETOF typProjectReceiptPrint
 LANGUAGE plpgsql
 STABLE
+SECURITY DEFINER
 SET search_path = public
 AS $$
 BEGIN
