@@ -333,8 +333,9 @@ protected:
     }
     db::Hasil submit(const QString& pcCode) { return submitOn(db.sa(), pcCode); }
 
+    // The office's status change; not the client's role, so called as the owner.
     db::Hasil setStatus(const QString& pcCode, const QVariant& status) {
-        db::StoredProc p(&db.sa(), QStringLiteral("procProjectPCSetStatus"));
+        db::StoredProc p(&db.owner(), QStringLiteral("procProjectPCSetStatus"));
         p.declare("PCCode", FieldType::Text, ParamDirection::Input, 50)
             .declare("StatusID", FieldType::Integer)
             .declare("EntryBy", FieldType::Text, ParamDirection::Input, 100)
