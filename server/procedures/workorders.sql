@@ -3,8 +3,7 @@
 --
 -- Status of a work order: 1 entry, 11 submitted, 2 approved, 5 terminated,
 -- 3 cancelled. Only status 1 may be edited, deleted or submitted.
--- Committed budget volume of an item: lines of work orders in 2, 11 or 5 plus
--- petty-cash lines whose voucher is in 2 or 11.
+-- Committed budget volume of an item: FunRAPCommittedVolume (10_budget_common.sql).
 
 CREATE OR REPLACE FUNCTION FunSPKStatusDesc(StatusID integer)
 RETURNS varchar(255)
@@ -359,27 +358,17 @@ BEGIN
     FOR NO KEY UPDATE;
 
     SELECT r2.RAP2ID, r2.RAP2Desc, r2.RAPQuantity, own.Quantity,
-           coalesce(spk.Quantity, 0) + coalesce(pc.Quantity, 0) AS Committed
+           cv.Quantity AS Committed
     INTO v_over
     FROM (SELECT d.RAP2ID, sum(d.SPKDQuantity) AS Quantity
           FROM mstProjectSPKDetail d
           WHERE d.SPKCode = v_code
           GROUP BY d.RAP2ID) own
     JOIN mstProjectRAP2 r2 ON r2.RAP2ID = own.RAP2ID
-    LEFT JOIN LATERAL (SELECT sum(d.SPKDQuantity) AS Quantity
-                       FROM mstProjectSPKDetail d
-                       JOIN mstProjectSPK s ON s.SPKCode = d.SPKCode
-                       WHERE d.RAP2ID = own.RAP2ID
-                         AND d.SPKCode <> v_code
-                         AND s.StatusID IN (2, 11, 5)) spk ON true
-    LEFT JOIN LATERAL (SELECT sum(pd.PCDQuantity) AS Quantity
-                       FROM mstProjectPCDetail pd
-                       JOIN mstProjectPC p ON p.ReceiptCode = pd.ReceiptCode
-                       WHERE pd.RAP2ID = own.RAP2ID
-                         AND p.StatusID IN (2, 11)) pc ON true
+    CROSS JOIN LATERAL (SELECT FunRAPCommittedVolume(own.RAP2ID) AS Quantity) cv
     WHERE left(r2.IsValidateType, 1) = '1'
       AND r2.MeasurementID IS DISTINCT FROM 1
-      AND r2.RAPQuantity < coalesce(spk.Quantity, 0) + coalesce(pc.Quantity, 0) + own.Quantity
+      AND r2.RAPQuantity < cv.Quantity + own.Quantity
     ORDER BY r2.RAP2ID
     LIMIT 1;
     IF FOUND THEN

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(WorkOrderQueriesTest, CommittedVolumeOfTheListAndOfTheSingleItem) {
+TEST_F(WorkOrderQueriesTest, ListSingleItemFunctionAndViewCountTheSameCommittedVolume) {
     // One work order or voucher per status, each with a distinct power of two,
     // so the sum tells exactly which ones were counted.
     workOrder("SPK-S1", {{itemVolume, "1"}}, 1);
@@ -42,21 +42,62 @@ TEST_F(WorkOrderQueriesTest, CommittedVolumeOfTheListAndOfTheSingleItem) {
     pettyCash("BKK-5", itemVolume, "256", 5);
     pettyCash("BKK-0", itemVolume, "512", 0);
     pettyCash("BKK-3", itemVolume, "1024", 3);
+    const char* const expected = "110.500"; // 2 + 4.5 + 8 + 32 + 64
 
     db::Dataset list(&db.sa(), QString::fromLatin1(SpkQueries::kProjectRAPUpah));
     list.setParam("ProjectID", project);
     list.open();
     const int r = rowOf(list, itemVolume);
     ASSERT_GE(r, 0);
-    EXPECT_EQ(db::Dataset::toDecimal(list.value(r, u"TrxPreviousQuantity")).toString(3),
-              "102.500"); // 2+4.5+32+64
+    EXPECT_EQ(db::Dataset::toDecimal(list.value(r, u"TrxPreviousQuantity")).toString(3), expected);
 
     db::Dataset one(&db.sa(), QString::fromLatin1(SpkQueries::kProjectRAPUpahDetail));
     one.setParam("RAP2ID", itemVolume);
     one.open();
     ASSERT_EQ(one.rowCount(), 1);
-    EXPECT_EQ(db::Dataset::toDecimal(one.value(0, u"TrxPreviousQuantity")).toString(3),
-              "110.500"); // + 8
+    EXPECT_EQ(db::Dataset::toDecimal(one.value(0, u"TrxPreviousQuantity")).toString(3), expected);
+
+    // The server's rule itself, as the client role reads it.
+    db::Dataset rule(
+        &db.sa(), QStringLiteral("SELECT CAST(FunRAPCommittedVolume(:i) AS numeric(32, 3)) AS f, "
+                                 "(SELECT CAST(v.CommittedQuantity AS numeric(32, 3)) FROM "
+                                 "vwProjectRAPCommitted v WHERE v.RAP2ID = :j) AS v"));
+    rule.setParam("i", itemVolume);
+    rule.setParam("j", itemVolume);
+    rule.open();
+    EXPECT_EQ(db::Dataset::toDecimal(rule.value(0, u"f")).toString(3), expected);
+    EXPECT_EQ(db::Dataset::toDecimal(rule.value(0, u"v")).toString(3), expected);
+}
+
+TEST_F(WorkOrderQueriesTest, CommittedVolumeIsZeroNotNullAndStaysWithItsItem) {
+    workOrder("SPK-A", {{itemVolume, "3"}, {itemNoFlag, "5"}}, 2);
+    ASSERT_TRUE(entry("INSERT", "SPK-O", "SPK-O", QDateTime(QDate(2025, 3, 5), QTime(8, 0)),
+                      otherProject, firm)
+                    .ok());
+    ASSERT_TRUE(line("SPK-O", itemOther, dec("7"), dec("10")).ok());
+    db.exec("UPDATE mstProjectSPK SET StatusID = 11 WHERE SPKCode = 'SPK-O'");
+
+    struct Case {
+        int item;
+        const char* committed;
+    } const cases[] = {
+        {itemVolume, "3.000"},  {itemNoFlag, "5.000"},   {itemOther, "7.000"},
+        {itemLumpSum, "0.000"}, {itemMaterial, "0.000"}, {999999, "0.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QVariant f =
+            db.scalar("SELECT CAST(FunRAPCommittedVolume(:i) AS numeric(32, 3))", {{"i", c.item}});
+        ASSERT_FALSE(f.isNull());
+        EXPECT_EQ(db::Dataset::toDecimal(f).toString(3), c.committed);
+    }
+    // The view has one row per budget line, filtered by project as well.
+    EXPECT_EQ(
+        id("SELECT count(*) FROM vwProjectRAPCommitted WHERE ProjectID = :p", {{"p", project}}), 5);
+    EXPECT_EQ(text("SELECT string_agg(CAST(CommittedQuantity AS numeric(32, 3))::text, ',') "
+                   "FROM vwProjectRAPCommitted WHERE ProjectID = :p",
+                   {{"p", otherProject}}),
+              "7.000");
 }
 
 TEST_F(WorkOrderQueriesTest, ListOffersLabourItemsOfTheProjectWithZeroNotNull) {

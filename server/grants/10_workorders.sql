@@ -1,0 +1,16 @@
+-- Work-order functions, per role. Safe to re-run.
+-- Not placed in any role (called only inside SECURITY DEFINER functions): FunProjectSPKRecalc.
+
+-- ---------------------------------------------------------------- sa
+GRANT EXECUTE ON FUNCTION FunSPKStatusDesc(integer) TO sa;
+GRANT EXECUTE ON FUNCTION procProjectSPKMandorEntry(varchar, varchar, varchar, varchar, varchar, timestamp, integer, integer, numeric, numeric, numeric, varchar) TO sa;
+GRANT EXECUTE ON FUNCTION procProjectSPKMandorDetailEntry(varchar, varchar, integer, varchar, integer, numeric, numeric, varchar) TO sa;
+GRANT EXECUTE ON FUNCTION procProjectSPKMandorSubmit(varchar, varchar, varchar, integer, varchar) TO sa;
+GRANT EXECUTE ON FUNCTION procProjectSPKMandorDelete(varchar) TO sa;
+GRANT EXECUTE ON FUNCTION procProjectSPKMandorViewR2(integer, timestamp, timestamp) TO sa;
+
+-- ---------------------------------------------------------------- sa: budget rules (10_budget_common.sql)
+GRANT EXECUTE ON FUNCTION FunRAPCommittedVolume(integer) TO sa;
+
+-- ---------------------------------------------------------------- skm_office
+GRANT EXECUTE ON FUNCTION procProjectSPKMandorSetStatus(varchar, integer, varchar, varchar) TO skm_office;
