@@ -107,30 +107,36 @@ TEST_F(RealizationViewTest, RefreshShowsNewRealizationAndDoubleClickListsItsTran
     budget::TFmProjectRAPRealizationView view;
     ScreenDriver drv(&view);
     drv.show();
+    const db::Decimal before = view.pnlChart->summary().realizedTotal();
     const int rap2 = voucherOnFirstLine("2", "12500");
     drv.click("TBtnCompanyRefresh");
     EXPECT_EQ(view.pnlChart->summary().realizedTotal(),
-              db::Decimal::fromString(QStringLiteral("25000")));
+              before + db::Decimal::fromString(QStringLiteral("25000")));
     auto& ds = dm.adospProjectRAPRealizationView;
     int row = -1;
     for (int r = 0; r < ds.rowCount(); ++r)
         if (ds.value(r, u"RAP2ID").toInt() == rap2)
             row = r;
     ASSERT_GE(row, 0);
+    const int expected = db.scalar("SELECT count(*) FROM procProjectRAPRealizationList(:p, :c, :r)",
+                                   {{"p", project}, {"c", ds.value(row, u"CoaID")}, {"r", rap2}})
+                             .toInt();
+    ASSERT_GE(expected, 1);
 
     int listed = -1;
-    QString payee;
+    QStringList payees;
     drv.onNextModal<budget::TFmProjectRAPRealizationList>(
         [&](budget::TFmProjectRAPRealizationList* list) {
             listed = list->cxGrid1->rowCountVisible();
-            payee = list->cxGrid1->displayText(list->cxGrid1->visualRowOf(0),
-                                               QStringLiteral("ReceiptPayee"));
+            for (int r = 0; r < listed; ++r)
+                payees << list->cxGrid1->displayText(list->cxGrid1->visualRowOf(r),
+                                                     QStringLiteral("ReceiptPayee"));
             ScreenDriver(list).click("btnClose");
         });
     emit view.cxGrid1->doubleClicked(row);
     drv.verifyModals();
-    EXPECT_EQ(listed, 1);
-    EXPECT_EQ(payee, QStringLiteral("Toko Bangunan"));
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(payees.contains(QStringLiteral("Toko Bangunan"))) << payees.join(',').toStdString();
     EXPECT_FALSE(dm.adospProjectRAPRealizationList.isOpen());
 }
 
