@@ -1,13 +1,193 @@
 #include "TDMRAP.h"
 
+namespace budget {
+
+namespace {
+
+const char* const kViewSql =
+    "SELECT * FROM procProjectRAPRealizationView(CAST(:ProjectID AS integer))";
+const char* const kListSql =
+    "SELECT * FROM procProjectRAPRealizationList(CAST(:ProjectID AS integer), "
+    "CAST(:CoaID AS integer), CAST(:RAP2ID AS integer))";
+const char* const kMonthlySql =
+    "SELECT * FROM procProjectRAPRealizationMonthly(CAST(:ProjectID AS integer))";
+const char* const kDetailSql =
+    "SELECT * FROM procProjectRAPRealizationDetailView(CAST(:ProjectID AS integer))";
+
+// The contribution and its percentage come computed, exactly, with the sums.
+const char* const kSumSql = R"SQL(
+WITH prm AS (SELECT CAST(:ProjectID AS integer) AS ProjectID),
+sums AS (
+    SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.ProjectYear,
+           CAST(coalesce((SELECT sum(c.ContractAmount) FROM mstProjectContract c
+                          WHERE c.ProjectID = p.ProjectID), 0) AS numeric(32, 8))
+               AS ProjectContractTotalAmount,
+           CAST(coalesce((SELECT sum(r.RAPTotalAmount) FROM mstProjectRAP2 r
+                          WHERE r.ProjectID = p.ProjectID), 0) AS numeric(32, 8))
+               AS ProjectRAPTotalAmount
+    FROM prm
+    JOIN mstProject p ON p.ProjectID = prm.ProjectID
+)
+SELECT s.*,
+       s.ProjectContractTotalAmount - s.ProjectRAPTotalAmount AS ProjectRAPContAmount,
+       CASE WHEN s.ProjectContractTotalAmount = 0 THEN 0
+            ELSE round((s.ProjectContractTotalAmount - s.ProjectRAPTotalAmount)
+                       / s.ProjectContractTotalAmount * 100, 2)
+       END AS ProjectRAPContPercentage
+FROM sums s
+)SQL";
+
+void reopenWith(db::Dataset& ds, const db::ParamList& params) {
+    ds.close();
+    for (const auto& [name, value] : params)
+        ds.setParam(name, value);
+    ds.open();
+}
+
+db::Decimal toDecimal(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    if (v.metaType() == QMetaType::fromType<db::Decimal>())
+        return v.value<db::Decimal>();
+    return db::Decimal::fromString(v.toString());
+}
+
+db::Decimal decimalOf(const db::Dataset& ds, QStringView field) {
+    return toDecimal(ds.fieldValue(field));
+}
+
+db::Decimal decimalAt(const db::Dataset& ds, int row, int field) {
+    return toDecimal(ds.value(row, field));
+}
+
+} // namespace
+
 TDMRAP* TDMRAP::s_instance = nullptr;
 
-TDMRAP::TDMRAP(db::Connection* connection, QObject* parent) : QObject(parent), m_connection(connection) {
+TDMRAP::TDMRAP(db::Connection* connection, QObject* parent)
+    : QObject(parent), m_connection(connection) {
     s_instance = this;
     setObjectName(QStringLiteral("DMRAP"));
+    const std::pair<db::Dataset*, const char*> all[] = {
+        {&adospProjectRAPRealizationView, kViewSql},
+        {&adospProjectRAPRealizationList, kListSql},
+        {&adospProjectRAPRealizationDetailView, kDetailSql},
+        {&adospProjectRAPRealizationMonthly, kMonthlySql},
+        {&adodsProjectRAPSum, kSumSql},
+    };
+    for (const auto& [ds, sql] : all) {
+        ds->setConnection(connection);
+        ds->setSql(QString::fromLatin1(sql));
+    }
+    adospProjectRAPRealizationView.setObjectName(QStringLiteral("adospProjectRAPRealizationView"));
+    adospProjectRAPRealizationList.setObjectName(QStringLiteral("adospProjectRAPRealizationList"));
+    adospProjectRAPRealizationDetailView.setObjectName(
+        QStringLiteral("adospProjectRAPRealizationDetailView"));
+    adodsProjectRAPSum.setObjectName(QStringLiteral("adodsProjectRAPSum"));
+    adospProjectRAPRealizationMonthly.setObjectName(
+        QStringLiteral("adospProjectRAPRealizationMonthly"));
 }
 
 TDMRAP::~TDMRAP() {
     if (s_instance == this)
         s_instance = nullptr;
 }
+
+void TDMRAP::openRealization(int projectID) {
+    m_projectID = projectID;
+    const db::ParamList p = {{QStringLiteral("ProjectID"), projectID}};
+    reopenWith(adospProjectRAPRealizationView, p);
+    reopenWith(adospProjectRAPRealizationMonthly, p);
+    reopenWith(adodsProjectRAPSum, p);
+    adospProjectRAPRealizationDetailView.close();
+}
+
+void TDMRAP::reloadRealization(int projectID) {
+    m_projectID = projectID;
+    const db::ParamList p = {{QStringLiteral("ProjectID"), projectID}};
+    for (db::Dataset* ds : {&adospProjectRAPRealizationView, &adospProjectRAPRealizationMonthly,
+                            &adospProjectRAPRealizationDetailView, &adodsProjectRAPSum})
+        if (ds->isOpen())
+            reopenWith(*ds, p);
+}
+
+void TDMRAP::openProjectTransactions() {
+    reopenWith(adospProjectRAPRealizationDetailView, {{QStringLiteral("ProjectID"), m_projectID}});
+}
+
+void TDMRAP::closeRealization() {
+    adospProjectRAPRealizationView.close();
+    adospProjectRAPRealizationMonthly.close();
+    adospProjectRAPRealizationDetailView.close();
+    adodsProjectRAPSum.close();
+}
+
+void TDMRAP::openLineTransactions(int projectID, int coaID, int rap2ID) {
+    reopenWith(adospProjectRAPRealizationList, {{QStringLiteral("ProjectID"), projectID},
+                                                {QStringLiteral("CoaID"), coaID},
+                                                {QStringLiteral("RAP2ID"), rap2ID}});
+}
+
+void TDMRAP::closeLineTransactions() {
+    adospProjectRAPRealizationList.close();
+}
+
+ProjectBudgetTotals TDMRAP::totals() const {
+    ProjectBudgetTotals t;
+    if (!adodsProjectRAPSum.isOpen() || adodsProjectRAPSum.isEmpty())
+        return t;
+    t.contract = decimalOf(adodsProjectRAPSum, u"ProjectContractTotalAmount");
+    t.budget = decimalOf(adodsProjectRAPSum, u"ProjectRAPTotalAmount");
+    t.contribution = decimalOf(adodsProjectRAPSum, u"ProjectRAPContAmount");
+    t.contributionPercentage = decimalOf(adodsProjectRAPSum, u"ProjectRAPContPercentage");
+    return t;
+}
+
+QVector<RealizationLine> TDMRAP::realizationLines() const {
+    QVector<RealizationLine> lines;
+    const db::Dataset& ds = adospProjectRAPRealizationView;
+    if (!ds.isOpen())
+        return lines;
+    const int id = ds.requireField(u"RAP2ID");
+    const int category = ds.requireField(u"Category");
+    const int budget = ds.requireField(u"RAPTotalAmount");
+    const int committed = ds.requireField(u"CommittedTotalAmount");
+    const int realized = ds.requireField(u"TransactionTotalAmount");
+    lines.reserve(ds.rowCount());
+    for (int r = 0; r < ds.rowCount(); ++r)
+        lines.append(RealizationLine{ds.value(r, id).toInt(), ds.value(r, category).toString(),
+                                     decimalAt(ds, r, budget), decimalAt(ds, r, committed),
+                                     decimalAt(ds, r, realized)});
+    return lines;
+}
+
+QVector<RealizationTransaction> TDMRAP::realizationTransactions() const {
+    QVector<RealizationTransaction> list;
+    const db::Dataset& ds = adospProjectRAPRealizationMonthly;
+    if (!ds.isOpen())
+        return list;
+    const int id = ds.requireField(u"RAP2ID");
+    const int date = ds.requireField(u"MonthStart");
+    const int amount = ds.requireField(u"TransactionTotalAmount");
+    list.reserve(ds.rowCount());
+    for (int r = 0; r < ds.rowCount(); ++r)
+        list.append(RealizationTransaction{ds.value(r, id).toInt(),
+                                           ds.value(r, date).toDateTime().date(),
+                                           decimalAt(ds, r, amount)});
+    return list;
+}
+
+QString TDMRAP::templateNameFor(const QString& projectCompanyName) {
+    return projectCompanyName == QLatin1String("PT. KALVEO TUNAS MEGAH")
+               ? QStringLiteral("rptProjectRAPRealisasiQV")
+               : QStringLiteral("rptProjectRAPRealisasiQZ");
+}
+
+QString TDMRAP::printTemplateName() const {
+    const db::Dataset& ds = adospProjectRAPRealizationView;
+    const QString company =
+        ds.isOpen() && ds.currentRow() >= 0 ? ds.asString(u"ProjectCompanyName") : QString();
+    return templateNameFor(company);
+}
+
+} // namespace budget

@@ -1,7 +1,7 @@
 #include "Modules.h"
 
 #include "app/ScreenRegistry.h"
-#include "budget/TDMRAP.h"
+#include "budget/BudgetModule.h"
 #include "masterdata/MasterDataModule.h"
 #include "materials/TDMPKM.h"
 #include "pettycash/TDMPC.h"
@@ -21,7 +21,7 @@ template <class DataModule> void registerDataModule(ScreenRegistry& registry) {
 void registerModules(ScreenRegistry& registry) {
     registerDataModule<TDMProject>(registry);
     masterdata::registerModule(registry);
-    registerDataModule<TDMRAP>(registry);
+    budget::registerModule(registry);
     workorders::registerModule(registry);
     registerDataModule<TDMPC>(registry);
     registerDataModule<TDMPKM>(registry);

@@ -1,0 +1,142 @@
+// Budget against realization on the large project (ScaleGenerator: 20,000 budget lines,
+// a year of work orders and payments) with 20,000 petty-cash vouchers of two lines:
+// the register's queries and grid, and the workbook export, each next to its floor.
+#include "budget/RealizationExport.h"
+#include "budget/TDMRAP.h"
+#include "platform/ui/DataGrid.h"
+#include "support/TestDatabase.h"
+#include "tools/ScaleGenerator.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct LargeProject {
+    skmtest::TestDatabase db;
+    int projectID = 0;
+    budget::TDMRAP dm{&db.sa()};
+    LargeProject() {
+        admin::ScaleGenerator::Options o;
+        o.lastDay = QDate(2026, 6, 30);
+        db.owner().exec(QStringLiteral("SELECT set_config('statement_timeout', '0', false)"));
+        db.owner().begin();
+        projectID = admin::ScaleGenerator(db.owner()).generate(o);
+        db.owner().commit();
+        db.exec(QStringLiteral(R"SQL(
+INSERT INTO mstProjectPC (ReceiptCode, ReceiptDate, ReceiptPayee, ProjectID, StatusID)
+SELECT 'PCB-' || g, timestamp '2025-07-01' + (g % 365) * interval '1 day', 'Toko ' || (g % 50),
+       p.ProjectID, (ARRAY[0, 1, 11, 2, 3])[1 + g % 5]
+FROM generate_series(1, 20000) g, (SELECT max(ProjectID) AS ProjectID FROM mstProject) p;
+INSERT INTO mstProjectPCDetail (ReceiptCode, PCDIndex, ProjectID, RAP2ID, MeasurementID, PCDDesc,
+                                PCDQuantity, PCDPriceAmount)
+SELECT 'PCB-' || g, i, r.ProjectID, r.RAP2ID, r.MeasurementID, 'Pembelian bahan', 1.5, 12500
+FROM generate_series(1, 20000) g CROSS JOIN generate_series(1, 2) i
+JOIN (SELECT ProjectID, RAP2ID, MeasurementID,
+             row_number() OVER (ORDER BY RAP2ID) - 1 AS n
+      FROM mstProjectRAP2 WHERE ProjectID = (SELECT max(ProjectID) FROM mstProject)) r
+  ON r.n = (g * 7 + i) % 20000;
+ANALYZE;
+)SQL"));
+    }
+};
+
+LargeProject& large() {
+    static LargeProject p;
+    return p;
+}
+
+// Floor: the bare rows of the register's function, read and dropped.
+void BM_RealizationBareRead(benchmark::State& state) {
+    LargeProject& p = large();
+    for (auto _ : state) {
+        QSqlQuery q =
+            p.db.sa().exec(QStringLiteral("SELECT * FROM procProjectRAPRealizationView(:p)"),
+                           {{QStringLiteral("p"), p.projectID}});
+        int n = 0;
+        while (q.next())
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+// The register's opening queries: lines, their months, totals.
+void BM_RealizationQueries(benchmark::State& state) {
+    LargeProject& p = large();
+    for (auto _ : state) {
+        p.dm.openRealization(p.projectID);
+        benchmark::DoNotOptimize(p.dm.adospProjectRAPRealizationView.rowCount());
+    }
+    state.counters["lines"] = p.dm.adospProjectRAPRealizationView.rowCount();
+    state.counters["months"] = p.dm.adospProjectRAPRealizationMonthly.rowCount();
+}
+
+// The same, into the grid grouped by model with its sums (what the user waits for).
+void BM_RealizationQueriesAndGrid(benchmark::State& state) {
+    LargeProject& p = large();
+    ui::DataGrid grid;
+    for (const char* f : {"Category", "CategorySub", "CoaFullName", "RAP2Desc", "RAPQuantity",
+                          "RAPTotalAmount", "TransactionTotalAmount", "BalanceTotalAmount",
+                          "CommittedTotalAmount", "RemainingTotalAmount", "RAPModel"}) {
+        ui::GridColumn c(QString::fromLatin1(f), QString::fromLatin1(f));
+        if (c.fieldName.endsWith(QLatin1String("TotalAmount"))) {
+            c.footer = ui::GridSummary::Sum;
+            c.groupSum = true;
+        }
+        grid.addColumn(c);
+    }
+    p.dm.openRealization(p.projectID);
+    grid.setDataset(&p.dm.adospProjectRAPRealizationView);
+    grid.setGroupColumns({QStringLiteral("RAPModel")});
+    for (auto _ : state) {
+        p.dm.openRealization(p.projectID);
+        benchmark::DoNotOptimize(grid.rowCountVisible());
+    }
+}
+
+// Export of the lines and every transaction to a new workbook, the transactions' query
+// included; floor: the bare read of the transactions.
+void BM_TransactionsBareRead(benchmark::State& state) {
+    LargeProject& p = large();
+    for (auto _ : state) {
+        QSqlQuery q =
+            p.db.sa().exec(QStringLiteral("SELECT * FROM procProjectRAPRealizationDetailView(:p)"),
+                           {{QStringLiteral("p"), p.projectID}});
+        int n = 0;
+        while (q.next())
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_ExportNewWorkbook(benchmark::State& state) {
+    LargeProject& p = large();
+    p.dm.openRealization(p.projectID);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        p.dm.openProjectTransactions();
+        budget::RealizationExport e(p.dm.adospProjectRAPRealizationView,
+                                    p.dm.adospProjectRAPRealizationDetailView);
+        e.run(dir.filePath(QStringLiteral("export.xlsx")),
+              budget::RealizationExport::Target::NewWorkbook);
+    }
+    state.counters["transactions"] = p.dm.adospProjectRAPRealizationDetailView.rowCount();
+}
+
+BENCHMARK(BM_RealizationBareRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RealizationQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RealizationQueriesAndGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TransactionsBareRead)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportNewWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,415 @@
+#include "RealizationExport.h"
+
+#include "db/Dataset.h"
+#include "db/Decimal.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/WorkbookError.h"
+#include "platform/workbook/XlsxAppender.h"
+#include "platform/workbook/XlsxWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace budget {
+
+namespace {
+
+using workbook::Value;
+using workbook::WorkbookError;
+
+enum class Kind { Text, IntText, Number, DateText };
+
+struct Column {
+    const char* heading;
+    const char* field; // nullptr: the running number
+    Kind kind;
+};
+
+const Column kRap[] = {
+    {"No", nullptr, Kind::Text},
+    {"Kategori", "Category", Kind::Text},
+    {"Sub_Kategori", "CategorySub", Kind::Text},
+    {"Kode_Pekerjaan", "CoaCode", Kind::Text},
+    {"Jenis_Pekerjaan", "CoaName", Kind::Text},
+    {"Index", "RAPIndex", Kind::IntText},
+    {"Uraian_RAP", "RAPDesc", Kind::Text},
+    {"Uraian_RAPDetail", "RAP2Desc", Kind::Text},
+    {"Lokasi", "RAPLocation", Kind::Text},
+    {"Satuan", "MeasurementCode", Kind::Text},
+    {"RAP_Volume", "RAPQuantity", Kind::Number},
+    {"RAP_Harga", "RAPPriceAmount", Kind::Number},
+    {"RAP_Total", "RAPTotalAmount", Kind::Number},
+    {"Realisasi_Volume", "TransactionQuantity", Kind::Number},
+    {"Realisasi_Harga", "TransactionPriceAmount", Kind::Number},
+    {"Realisasi_Total", "TransactionTotalAmount", Kind::Number},
+    {"Balance_Volume", "BalanceQuantity", Kind::Number},
+    {"Balance_Total", "BalanceTotalAmount", Kind::Number},
+    {"Balance_Persentase", "BalancePercentage", Kind::Number},
+};
+
+// After the register's own columns: what is promised but not yet realized.
+const Column kCommitted[] = {
+    {"Komitmen_Volume", "CommittedQuantity", Kind::Number},
+    {"Komitmen_Total", "CommittedTotalAmount", Kind::Number},
+    {"Sisa_Volume", "RemainingQuantity", Kind::Number},
+    {"Sisa_Total", "RemainingTotalAmount", Kind::Number},
+};
+
+const Column kDetail[] = {
+    {"No", nullptr, Kind::Text},
+    {"Kode_Transaksi", "TransactionCode", Kind::Text},
+    {"Tipe_Transaksi", "TransactionType", Kind::Text},
+    {"No_Kwitansi", "ReceiptCode", Kind::Text},
+    {"Tgl_Kwitansi", "ReceiptDate", Kind::DateText},
+    {"Jenis_Biaya", "TransactionBy", Kind::Text},
+    {"Beban_Unit", "TransactionBy2", Kind::Text},
+    {"Pelaku_Transaksi", "ReceiptPayee", Kind::Text},
+    {"Kategori", "Category", Kind::Text},
+    {"Sub_Kategori", "CategorySub", Kind::Text},
+    {"Kode_Pekerjaan", "CoaCode", Kind::Text},
+    {"Jenis_Pekerjaan", "CoaName", Kind::Text},
+    {"Index", "RAPIndex", Kind::IntText},
+    {"Uraian_RAP", "RAPDesc", Kind::Text},
+    {"Uraian_RAPDetail", "RAP2Desc", Kind::Text},
+    {"Lokasi", "RAPLocation", Kind::Text},
+    {"Uraian_Transaksi", "TransactionDesc", Kind::Text},
+    {"Satuan", "MeasurementCode", Kind::Text},
+    {"Volume", "TransactionQuantity", Kind::Number},
+    {"Harga", "TransactionPriceAmount", Kind::Number},
+    {"Total", "TransactionTotalAmount", Kind::Number},
+};
+
+template <size_t N> QStringList headingsOf(const Column (&cols)[N]) {
+    QStringList h;
+    for (const Column& c : cols)
+        h << QString::fromLatin1(c.heading);
+    return h;
+}
+
+// The dataset's field index of each column (-1 for the running number or a missing field).
+template <size_t N> QVector<int> fieldsOf(const db::Dataset& ds, const Column (&cols)[N]) {
+    QVector<int> idx;
+    idx.reserve(int(N));
+    for (const Column& c : cols)
+        idx << (c.field ? ds.fieldIndex(QString::fromLatin1(c.field)) : -1);
+    return idx;
+}
+
+// One dataset row as sheet values; numbers leave the exact world here, as the sheet
+// stores them as floating point.
+template <size_t N>
+void appendValues(QList<Value>& values, const db::Dataset& ds, const QVector<int>& fields, int row,
+                  int number, const Column (&cols)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+        const Column& c = cols[i];
+        if (!c.field) {
+            values << Value(QString::number(number));
+            continue;
+        }
+        const QVariant v = fields[int(i)] >= 0 ? ds.value(row, fields[int(i)]) : QVariant();
+        if (v.isNull()) {
+            values << Value();
+            continue;
+        }
+        switch (c.kind) {
+        case Kind::Text:
+            values << Value(v.toString());
+            break;
+        case Kind::IntText:
+            values << Value(QString::number(v.toInt()));
+            break;
+        case Kind::DateText:
+            values << Value(QLocale().toString(v.toDateTime().date(), QLocale::ShortFormat));
+            break;
+        case Kind::Number:
+            values << Value(v.metaType() == QMetaType::fromType<db::Decimal>()
+                                ? v.value<db::Decimal>().toDouble()
+                                : v.toDouble());
+            break;
+        }
+    }
+}
+
+// Rows of the sheet "RAP" (the register's columns, then the commitments).
+class RapRows {
+public:
+    explicit RapRows(const db::Dataset& ds)
+        : m_ds(ds), m_rap(fieldsOf(ds, kRap)), m_committed(fieldsOf(ds, kCommitted)) {}
+    QList<Value> operator()(int row) const {
+        QList<Value> v;
+        v.reserve(int(std::size(kRap) + std::size(kCommitted)));
+        appendValues(v, m_ds, m_rap, row, row + 1, kRap);
+        appendValues(v, m_ds, m_committed, row, row + 1, kCommitted);
+        return v;
+    }
+
+private:
+    const db::Dataset& m_ds;
+    QVector<int> m_rap, m_committed;
+};
+
+// Rows of the sheet "Detail".
+class DetailRows {
+public:
+    explicit DetailRows(const db::Dataset& ds) : m_ds(ds), m_fields(fieldsOf(ds, kDetail)) {}
+    QList<Value> operator()(int row) const {
+        QList<Value> v;
+        v.reserve(int(std::size(kDetail)));
+        appendValues(v, m_ds, m_fields, row, row + 1, kDetail);
+        return v;
+    }
+
+private:
+    const db::Dataset& m_ds;
+    QVector<int> m_fields;
+};
+
+class Counter {
+public:
+    Counter(int total, const RealizationExport::Progress& progress, const QString& file)
+        : m_total(total), m_progress(progress), m_file(file) {}
+    void step() {
+        ++m_done;
+        if (m_progress && (m_done % 200 == 0 || m_done == m_total) && !m_progress(m_done, m_total))
+            throw WorkbookError(WorkbookError::Reason::Cancelled, m_file,
+                                QStringLiteral("Export ke %1 dibatalkan.").arg(m_file));
+    }
+
+private:
+    int m_total;
+    int m_done = 0;
+    const RealizationExport::Progress& m_progress;
+    QString m_file;
+};
+
+void say(const RealizationExport::Log& log, const char* text) {
+    if (log)
+        log(QString::fromLatin1(text));
+}
+
+} // namespace
+
+QStringList RealizationExport::rapHeadings() {
+    return headingsOf(kRap);
+}
+QStringList RealizationExport::detailHeadings() {
+    return headingsOf(kDetail);
+}
+QStringList RealizationExport::committedHeadings() {
+    return headingsOf(kCommitted);
+}
+
+QString RealizationExport::xlsxBeside(const QString& xlsPath) {
+    const QFileInfo info(xlsPath);
+    const QString base = info.dir().filePath(info.completeBaseName());
+    QString candidate = base + QStringLiteral(".xlsx");
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = QStringLiteral("%1 (%2).xlsx").arg(base).arg(n);
+    return candidate;
+}
+
+RealizationExport::Result RealizationExport::run(const QString& path, Target target,
+                                                 const Progress& progress, const Log& log) {
+    if (target == Target::NewWorkbook)
+        return writeNew(path, progress, log);
+    const workbook::Workbook book = workbook::Workbook::open(path);
+    const QString shown = QFileInfo(path).fileName();
+    for (const auto& [sheet, headings] : {std::pair{QStringLiteral("RAP"), rapHeadings()},
+                                          std::pair{QStringLiteral("Detail"), detailHeadings()}}) {
+        const workbook::Sheet* s = book.findSheet(sheet);
+        if (!s)
+            throw WorkbookError(
+                WorkbookError::Reason::NoSuchSheet, path,
+                QStringLiteral("%1 tidak memiliki sheet \"%2\".").arg(shown, sheet));
+        const QStringList missing = workbook::Table(*s).missingColumns(headings);
+        if (!missing.isEmpty())
+            throw WorkbookError(WorkbookError::Reason::InvalidValue, path,
+                                QStringLiteral("Sheet \"%1\" di %2 tidak memiliki kolom %3.")
+                                    .arg(sheet, shown, missing.join(QStringLiteral(", "))));
+    }
+    say(log, "File Excel Connected.");
+    if (book.format() == workbook::Format::Xls)
+        return convertXls(path, progress, log);
+    if (book.format() != workbook::Format::Xlsx)
+        throw WorkbookError(WorkbookError::Reason::CannotWrite, path,
+                            QStringLiteral("%1 bukan workbook .xlsx atau .xls; pilih workbook "
+                                           "Excel untuk export.")
+                                .arg(shown));
+    return appendTo(path, progress, log);
+}
+
+RealizationExport::Result RealizationExport::appendTo(const QString& path, const Progress& progress,
+                                                      const Log& log) {
+    workbook::XlsxAppender out(path);
+    const QString rap = QStringLiteral("RAP"), detail = QStringLiteral("Detail");
+    // The sheets' own spelling of their names.
+    QString rapName = rap, detailName = detail;
+    for (const QString& n : out.sheetNames()) {
+        if (workbook::sameSheetName(n, rap))
+            rapName = n;
+        if (workbook::sameSheetName(n, detail))
+            detailName = n;
+    }
+    Counter counter(m_lines.rowCount() + m_transactions.rowCount(), progress, path);
+    Result r;
+    const RapRows rapRow(m_lines);
+    const DetailRows detailRow(m_transactions);
+    for (int row = 0; row < m_lines.rowCount(); ++row) {
+        out.appendRow(rapName, rapRow(row));
+        counter.step();
+    }
+    r.linesWritten = m_lines.rowCount();
+    for (int row = 0; row < m_transactions.rowCount(); ++row) {
+        out.appendRow(detailName, detailRow(row));
+        counter.step();
+    }
+    r.transactionsWritten = m_transactions.rowCount();
+    out.commit();
+    say(log, "Export Data RAP Succeed.");
+    say(log, "Export Data Detail Succeed.");
+    say(log, "Export Data Done.");
+    r.writtenFile = path;
+    return r;
+}
+
+RealizationExport::Result RealizationExport::convertXls(const QString& path,
+                                                        const Progress& progress, const Log& log) {
+    const workbook::Workbook book = workbook::Workbook::open(path);
+    const QString target = xlsxBeside(path);
+    workbook::XlsxWriter out(target);
+    Counter counter(m_lines.rowCount() + m_transactions.rowCount(), progress, path);
+    Result r;
+    const RapRows rapRow(m_lines);
+    const DetailRows detailRow(m_transactions);
+    for (const QString& name : book.sheetNames()) {
+        const workbook::Sheet& sheet = book.sheet(name);
+        out.addSheet(sheet.name());
+        for (int row = 1; row <= sheet.lastRow(); ++row)
+            for (int col = 0; col < sheet.columnCount(); ++col) {
+                const workbook::Cell c = sheet.cell(row, col);
+                switch (c.kind()) {
+                case workbook::CellKind::Empty:
+                    break;
+                case workbook::CellKind::Number:
+                    out.write(row, col, Value(c.number()));
+                    break;
+                case workbook::CellKind::Date:
+                    out.write(row, col, Value(c.dateTime()));
+                    break;
+                case workbook::CellKind::Boolean:
+                    out.write(row, col, Value(c.boolean()));
+                    break;
+                default:
+                    out.write(row, col, Value(c.text()));
+                    break;
+                }
+            }
+        for (const workbook::CellRange& m : sheet.mergedRanges())
+            out.merge(m, sheet.cell(m.firstRow, m.firstColumn).text());
+        const bool isRap = workbook::sameSheetName(name, QStringLiteral("RAP"));
+        const bool isDetail = workbook::sameSheetName(name, QStringLiteral("Detail"));
+        int next = sheet.lastRow() + 1;
+        if (isRap) {
+            for (int row = 0; row < m_lines.rowCount(); ++row, ++next) {
+                out.writeRow(next, rapRow(row));
+                counter.step();
+            }
+            r.linesWritten = m_lines.rowCount();
+        } else if (isDetail) {
+            for (int row = 0; row < m_transactions.rowCount(); ++row, ++next) {
+                out.writeRow(next, detailRow(row));
+                counter.step();
+            }
+            r.transactionsWritten = m_transactions.rowCount();
+        }
+    }
+    out.close();
+    say(log, "Export Data RAP Succeed.");
+    say(log, "Export Data Detail Succeed.");
+    say(log, "Export Data Done.");
+    r.writtenFile = target;
+    r.convertedFromXls = true;
+    return r;
+}
+
+RealizationExport::Result RealizationExport::writeNew(const QString& path, const Progress& progress,
+                                                      const Log& log) {
+    workbook::XlsxWriter out(path);
+    Counter counter(m_lines.rowCount() + m_transactions.rowCount(), progress, path);
+    const QString money = QStringLiteral("#,##0.00;(#,##0.00)");
+    const QString volume = QStringLiteral("#,##0.000;(#,##0.000)");
+    const workbook::CellStyle bold{QString(), true};
+
+    // One formatted sheet: headings, formats by heading, rows, totals of the amounts.
+    auto sheet = [&](const QString& name, const QList<const Column*>& cols, const db::Dataset& ds,
+                     const std::function<QList<Value>(int)>& rows) {
+        out.addSheet(name);
+        QStringList headings;
+        for (const Column* c : cols)
+            headings << QString::fromLatin1(c->heading);
+        out.writeHeadings(1, headings);
+        QList<int> totals;
+        for (int i = 0; i < cols.size(); ++i) {
+            const QString h = headings[i];
+            const bool isVolume = h.endsWith(QLatin1String("Volume"));
+            const bool isMoney = h.endsWith(QLatin1String("Harga")) ||
+                                 h.endsWith(QLatin1String("Total")) ||
+                                 h.endsWith(QLatin1String("Persentase"));
+            out.setColumnWidth(i, h.startsWith(QLatin1String("Uraian")) ? 40 : 16);
+            if (isVolume)
+                out.setColumnFormat(i, volume);
+            else if (isMoney)
+                out.setColumnFormat(i, money);
+            if (h.endsWith(QLatin1String("Total")))
+                totals << i;
+        }
+        const int count = ds.rowCount();
+        for (int row = 0; row < count; ++row) {
+            out.writeRow(row + 2, rows(row));
+            counter.step();
+        }
+        out.freezeRows(1);
+        out.setAutoFilter(workbook::CellRange{1, 0, count + 1, int(headings.size()) - 1});
+        if (count == 0)
+            return;
+        const int totalRow = count + 3;
+        out.write(totalRow, 0, Value(QStringLiteral("TOTAL")), bold);
+        for (int i : totals) {
+            // The cached result comes from the exact sum.
+            db::Decimal sum;
+            const int field = ds.fieldIndex(QString::fromLatin1(cols[i]->field));
+            for (int row = 0; field >= 0 && row < count; ++row) {
+                const QVariant v = ds.value(row, field);
+                if (v.metaType() == QMetaType::fromType<db::Decimal>())
+                    sum += v.value<db::Decimal>();
+            }
+            const QString col = workbook::Cell::columnName(i);
+            out.writeFormula(totalRow, i,
+                             QStringLiteral("SUBTOTAL(9,%1%2:%1%3)").arg(col).arg(2).arg(count + 1),
+                             sum.toDouble(), workbook::CellStyle{money, true});
+        }
+    };
+
+    QList<const Column*> rapCols, detailCols;
+    for (const Column& c : kRap)
+        rapCols << &c;
+    for (const Column& c : kCommitted)
+        rapCols << &c;
+    for (const Column& c : kDetail)
+        detailCols << &c;
+
+    Result r;
+    sheet(QStringLiteral("RAP"), rapCols, m_lines, RapRows(m_lines));
+    r.linesWritten = m_lines.rowCount();
+    sheet(QStringLiteral("Detail"), detailCols, m_transactions, DetailRows(m_transactions));
+    r.transactionsWritten = m_transactions.rowCount();
+    out.close();
+    say(log, "Export Data RAP Succeed.");
+    say(log, "Export Data Detail Succeed.");
+    say(log, "Export Data Done.");
+    r.writtenFile = path;
+    return r;
+}
+
+} // namespace budget
