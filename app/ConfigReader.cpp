@@ -23,6 +23,10 @@ QHash<QString, QString> ConfigReader::readSection(const QString& path, const QSt
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return values;
+    // A db.conf is a few hundred bytes; anything huge is some other file put in its
+    // place and reads as empty (corrupt) instead of filling the memory.
+    if (file.size() > MaxFileSize)
+        return values;
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Latin1);
     bool inSection = false;
