@@ -33,8 +33,8 @@ struct Project {
     void setTrail(bool on) {
         for (const char* t : {"mstProjectSPK", "mstProjectSPKDetail"})
             db.exec(QStringLiteral("ALTER TABLE %1 %2 TRIGGER trgAudit")
-                        .arg(QLatin1String(t), on ? QStringLiteral("ENABLE")
-                                                  : QStringLiteral("DISABLE")));
+                        .arg(QLatin1String(t),
+                             on ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE")));
     }
 };
 

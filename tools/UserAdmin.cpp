@@ -39,8 +39,9 @@ bool UserAdmin::tablesExist() {
 }
 
 bool UserAdmin::userExists(const QString& code) {
-    return m_s.scalar(QStringLiteral("SELECT count(*) FROM admUser WHERE lower(UserCode) = lower(:c)"),
-                      {{QStringLiteral("c"), code}})
+    return m_s.scalar(
+                  QStringLiteral("SELECT count(*) FROM admUser WHERE lower(UserCode) = lower(:c)"),
+                  {{QStringLiteral("c"), code}})
                .toInt() > 0;
 }
 

@@ -170,17 +170,15 @@ TEST(ReaderFuzzTest, ReportTemplatesGiveAClearAnswerForAnyInput) {
 }
 
 TEST(ReaderFuzzTest, TemplateExpressionsGiveAClearAnswerForAnyText) {
-    const QString pieces[] = {QStringLiteral("["),       QStringLiteral("]"),
-                              QStringLiteral("("),       QStringLiteral(")"),
-                              QStringLiteral("'"),       QStringLiteral(","),
-                              QStringLiteral("ds.F"),    QStringLiteral("ISNULL"),
-                              QStringLiteral("FORMAT"),  QStringLiteral("+"),
-                              QStringLiteral("-"),       QStringLiteral("*"),
-                              QStringLiteral("/"),       QStringLiteral("1.5"),
-                              QStringLiteral("<>"),      QStringLiteral(" "),
-                              QStringLiteral("\u00e9"),  QStringLiteral("\u20ac"),
-                              QStringLiteral("\u0000"),  QStringLiteral("UPPER"),
-                              QStringLiteral("<Page>"),  QStringLiteral("IIF")};
+    const QString pieces[] = {
+        QStringLiteral("["),      QStringLiteral("]"),      QStringLiteral("("),
+        QStringLiteral(")"),      QStringLiteral("'"),      QStringLiteral(","),
+        QStringLiteral("ds.F"),   QStringLiteral("ISNULL"), QStringLiteral("FORMAT"),
+        QStringLiteral("+"),      QStringLiteral("-"),      QStringLiteral("*"),
+        QStringLiteral("/"),      QStringLiteral("1.5"),    QStringLiteral("<>"),
+        QStringLiteral(" "),      QStringLiteral("\u00e9"), QStringLiteral("\u20ac"),
+        QStringLiteral("\u0000"), QStringLiteral("UPPER"),  QStringLiteral("<Page>"),
+        QStringLiteral("IIF")};
     QRandomGenerator rng(77);
     for (int i = 0; i < 3000; ++i) {
         QString text;
@@ -205,7 +203,8 @@ TEST(ReaderFuzzTest, DISABLED_DeeplyNestedExpressionsAreRefusedNotACrash) {
         } catch (const report::ReportError&) {
         }
     }
-    QFile file(QStringLiteral(SKM_SOURCE_DIR "/tests/fixtures/fuzz/expression-deep-nesting.rpt.xml"));
+    QFile file(
+        QStringLiteral(SKM_SOURCE_DIR "/tests/fixtures/fuzz/expression-deep-nesting.rpt.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     expectTemplateAnswer(file.readAll(), "expression-deep-nesting.rpt.xml");
 }
