@@ -23,6 +23,10 @@ QHash<QString, QString> ConfigReader::readSection(const QString& path, const QSt
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return values;
+    // A db.conf is a few hundred bytes; anything huge is some other file put in its
+    // place and reads as empty (corrupt) instead of filling the memory.
+    if (file.size() > MaxFileSize)
+        return values;
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Latin1);
     bool inSection = false;
@@ -31,7 +35,8 @@ QHash<QString, QString> ConfigReader::readSection(const QString& path, const QSt
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            inSection =
+                line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
         if (!inSection)
@@ -49,7 +54,8 @@ QHash<QString, QString> ConfigReader::readSection(const QString& path, const QSt
 bool ConfigReader::ReadConfiguration(const QString& path) {
     const TSecurity security(TSecurity::DefaultMultiplier, TSecurity::DefaultIncrement);
     if (!QFileInfo(path).isFile()) {
-        SessionContext.ConfigMessage = QStringLiteral("File configuration doesn't exist.,") + kLineBreak +
+        SessionContext.ConfigMessage = QStringLiteral("File configuration doesn't exist.,") +
+                                       kLineBreak +
                                        QStringLiteral("Please contact your system administrator.");
         return false;
     }
@@ -63,7 +69,8 @@ bool ConfigReader::ReadConfiguration(const QString& path) {
     if (SessionContext.ServerName.isEmpty() || SessionContext.DatabaseUser.isEmpty() ||
         SessionContext.DatabasePassword.isEmpty() || SessionContext.ConfigEntry04.isEmpty() ||
         SessionContext.ConfigEntry05.isEmpty()) {
-        SessionContext.ConfigMessage = QStringLiteral("File configuration is corrupt,") + kLineBreak +
+        SessionContext.ConfigMessage = QStringLiteral("File configuration is corrupt,") +
+                                       kLineBreak +
                                        QStringLiteral("Please contact your system administrator.");
         return false;
     }

@@ -9,6 +9,8 @@
 class ConfigReader {
 public:
     static constexpr const char* FileName = "db.conf";
+    // Larger files read as empty.
+    static constexpr qint64 MaxFileSize = 1 << 20;
 
     // ReadConfiguration: fills the connection fields of SessionContext. Returns
     // true when the file exists and entries "01" to "05" are all non-empty;

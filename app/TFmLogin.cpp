@@ -149,9 +149,9 @@ void TFmLogin::btnOKClick() {
         if (!row) {
             // The server's refusal: no right, or the code locked after failed log-ins.
             const QString message = dm->LoginHasil.message();
-            ui::MessageService::warning(message.isEmpty()
-                                            ? QStringLiteral("Anda tidak memiliki izin untuk login.")
-                                            : message);
+            ui::MessageService::warning(
+                message.isEmpty() ? QStringLiteral("Anda tidak memiliki izin untuk login.")
+                                  : message);
             return;
         }
         // The session counts as logged in only once its project scope has loaded.

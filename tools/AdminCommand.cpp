@@ -4,13 +4,13 @@
 #include "Backup.h"
 #include "DatabaseInstaller.h"
 #include "DbConfWriter.h"
+#include "OfficeStatus.h"
 #include "PgCluster.h"
 #include "ScaleGenerator.h"
 #include "SqlSession.h"
 #include "UserAdmin.h"
-#include "OfficeStatus.h"
-#include "platform/security/TSecurity.h"
 #include "db/ConnectionSettings.h"
+#include "platform/security/TSecurity.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -436,8 +436,7 @@ int AdminCommand::officeStatus(int document, const QString& action, const QStrin
     else if (action == QLatin1String("cancel"))
         status = OfficeStatus::Cancelled;
     else {
-        err() << "skmadmin: " << kind.command << " needs approve, " << closeVerb
-              << " or cancel.\n";
+        err() << "skmadmin: " << kind.command << " needs approve, " << closeVerb << " or cancel.\n";
         return 2;
     }
     if (p.positionalArguments().size() != 1)
@@ -469,23 +468,21 @@ int AdminCommand::office(const QString& action, const QStringList& args) {
         return 2;
     }
     const QString name = p.value(loginOpt).trimmed();
-    const QString password = p.isSet(pwOpt) ? p.value(pwOpt)
-                                            : qEnvironmentVariable("SKM_OFFICE_PASSWORD");
+    const QString password =
+        p.isSet(pwOpt) ? p.value(pwOpt) : qEnvironmentVariable("SKM_OFFICE_PASSWORD");
     if (name.isEmpty())
         throw AdminError(QStringLiteral("--login is required."));
     if (password.isEmpty())
         throw AdminError(QStringLiteral("Give the password (--password or SKM_OFFICE_PASSWORD)."));
-    const QStringList reserved{QLatin1String(DatabaseInstaller::OwnerRole),
-                               QLatin1String(DatabaseInstaller::ClientRole),
-                               QLatin1String(DatabaseInstaller::OfficeRole),
-                               QStringLiteral("postgres")};
+    const QStringList reserved{
+        QLatin1String(DatabaseInstaller::OwnerRole), QLatin1String(DatabaseInstaller::ClientRole),
+        QLatin1String(DatabaseInstaller::OfficeRole), QStringLiteral("postgres")};
     if (reserved.contains(name, Qt::CaseInsensitive) || name.startsWith(QLatin1String("pg_")))
         throw AdminError(QStringLiteral("%1 is a reserved role name.").arg(name));
     SqlSession s(connectionLogin(p, QStringLiteral("postgres")));
-    const bool exists =
-        s.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = :r"),
-                 {{QStringLiteral("r"), name}})
-            .toInt() > 0;
+    const bool exists = s.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = :r"),
+                                 {{QStringLiteral("r"), name}})
+                            .toInt() > 0;
     if (exists) {
         const bool member =
             s.scalar(QStringLiteral("SELECT pg_has_role(:r, :o, 'MEMBER')"),
@@ -505,8 +502,8 @@ int AdminCommand::office(const QString& action, const QStringList& args) {
                     {{QStringLiteral("r"), name},
                      {QStringLiteral("p"), password},
                      {QStringLiteral("o"), QLatin1String(DatabaseInstaller::OfficeRole)}});
-    out() << "Office log-in " << name << " added (member of "
-          << DatabaseInstaller::OfficeRole << ").\n";
+    out() << "Office log-in " << name << " added (member of " << DatabaseInstaller::OfficeRole
+          << ").\n";
     return 0;
 }
 
@@ -591,19 +588,21 @@ int AdminCommand::restore(const QStringList& args) {
     if (p.positionalArguments().size() != 1)
         throw AdminError(QStringLiteral("Give exactly one backup file."));
     if (!p.isSet(kDatabase))
-        throw AdminError(QStringLiteral("--database is required: restore goes into a new database."));
+        throw AdminError(
+            QStringLiteral("--database is required: restore goes into a new database."));
     const QString dbName = p.value(kDatabase);
     const ServerLogin login = connectionLogin(p, QStringLiteral("postgres"));
     DatabaseInstaller installer(login, DatabaseInstaller::defaultServerDir());
-    Backup(login).restore(p.positionalArguments().first(), dbName, installer,
-                          p.value(saPassword));
+    Backup(login).restore(p.positionalArguments().first(), dbName, installer, p.value(saPassword));
     int pending = -1;
     if (QFileInfo(installer.serverDir() + QStringLiteral("/migrations")).isDir())
         pending = installer.pendingMigrations(dbName).size();
     out() << "Restored into database " << dbName << ".\n";
     if (pending > 0)
-        out() << pending << " migration(s) of this program are not applied yet: run skmadmin db "
-                            "upgrade --database " << dbName << ".\n";
+        out() << pending
+              << " migration(s) of this program are not applied yet: run skmadmin db "
+                 "upgrade --database "
+              << dbName << ".\n";
     return 0;
 }
 

@@ -13,7 +13,8 @@
 namespace admin {
 
 QStringList Backup::requiredRoles() {
-    return {QLatin1String(DatabaseInstaller::OwnerRole), QLatin1String(DatabaseInstaller::ClientRole),
+    return {QLatin1String(DatabaseInstaller::OwnerRole),
+            QLatin1String(DatabaseInstaller::ClientRole),
             QLatin1String(DatabaseInstaller::OfficeRole)};
 }
 
@@ -24,8 +25,8 @@ Backup::Backup(ServerLogin superuser, QString binDir)
 int Backup::run(const QString& program, const QStringList& args, QString* output) {
     const QString exe = m_binDir + u'/' + program;
     if (!QFileInfo(exe).isExecutable())
-        throw AdminError(QStringLiteral("%1 not found in %2 (set SKM_PG_BINDIR).")
-                             .arg(program, m_binDir));
+        throw AdminError(
+            QStringLiteral("%1 not found in %2 (set SKM_PG_BINDIR).").arg(program, m_binDir));
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -86,14 +87,14 @@ void Backup::restore(const QString& file, const QString& database, DatabaseInsta
         throw AdminError(QStringLiteral("%1 is not a backup of this system: %2").arg(file, out));
     installer.ensureRoles(saPassword);
     installer.ensureDatabase(database);
-    const int rc = run(QStringLiteral("pg_restore"),
-                       {QStringLiteral("--no-password"), QStringLiteral("--exit-on-error"),
-                        QStringLiteral("--single-transaction"),
-                        QStringLiteral("--host=") + m_login.host,
-                        QStringLiteral("--port=") + QString::number(m_login.port),
-                        QStringLiteral("--username=") + m_login.user,
-                        QStringLiteral("--dbname=") + database, file},
-                       &out);
+    const int rc =
+        run(QStringLiteral("pg_restore"),
+            {QStringLiteral("--no-password"), QStringLiteral("--exit-on-error"),
+             QStringLiteral("--single-transaction"), QStringLiteral("--host=") + m_login.host,
+             QStringLiteral("--port=") + QString::number(m_login.port),
+             QStringLiteral("--username=") + m_login.user, QStringLiteral("--dbname=") + database,
+             file},
+            &out);
     if (rc != 0) {
         try {
             SqlSession s(m_login);

@@ -25,7 +25,8 @@ db::Hasil OfficeStatus::setStatus(Document d, const QString& code, int newStatus
     const Kind k = kind(d);
     const QString function = QLatin1String(k.function);
     if (code.trimmed().isEmpty())
-        throw AdminError(QStringLiteral("The %1 must not be empty.").arg(QLatin1String(k.codeName)));
+        throw AdminError(
+            QStringLiteral("The %1 must not be empty.").arg(QLatin1String(k.codeName)));
     const bool exists =
         m_s.scalar(QStringLiteral("SELECT count(*) FROM pg_proc p "
                                   "JOIN pg_namespace n ON n.oid = p.pronamespace "

@@ -19,9 +19,9 @@ public:
     static constexpr int Closed = 5; // "terminated" for work orders
 
     struct Kind {
-        const char* command;     // skmadmin group: spk, payment, pc
-        const char* function;    // server function
-        const char* codeName;    // what the code is, for messages
+        const char* command;  // skmadmin group: spk, payment, pc
+        const char* function; // server function
+        const char* codeName; // what the code is, for messages
     };
     static Kind kind(Document d);
 

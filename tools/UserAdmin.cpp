@@ -39,8 +39,9 @@ bool UserAdmin::tablesExist() {
 }
 
 bool UserAdmin::userExists(const QString& code) {
-    return m_s.scalar(QStringLiteral("SELECT count(*) FROM admUser WHERE lower(UserCode) = lower(:c)"),
-                      {{QStringLiteral("c"), code}})
+    return m_s.scalar(
+                  QStringLiteral("SELECT count(*) FROM admUser WHERE lower(UserCode) = lower(:c)"),
+                  {{QStringLiteral("c"), code}})
                .toInt() > 0;
 }
 
@@ -127,14 +128,17 @@ int UserAdmin::addUser(const NewUser& user) {
                      {{QStringLiteral("p"), policyId}, {QStringLiteral("m"), md}});
         const int userId =
             m_s.scalar(QStringLiteral("INSERT INTO admUser (UserCode, UserName, UserPassword, "
-                                      "PolicyID, ProjectAccess, IsActive) "
-                                      "VALUES (:c, :n, :p, :pol, :a, true) RETURNING UserID"),
+                                      "PolicyID, ProjectAccess, IsActive, EntryBy, EntryFrom) "
+                                      "VALUES (:c, :n, :p, :pol, :a, true, :by, :from) "
+                                      "RETURNING UserID"),
                        {{QStringLiteral("c"), u.code},
                         {QStringLiteral("n"), u.name.trimmed()},
                         {QStringLiteral("p"), scramblePassword(u.password)},
                         {QStringLiteral("pol"), policyId},
                         {QStringLiteral("a"),
-                         u.fullAccess ? QStringLiteral("FULL") : QStringLiteral("PROJECT")}})
+                         u.fullAccess ? QStringLiteral("FULL") : QStringLiteral("PROJECT")},
+                        {QStringLiteral("by"), entryBy()},
+                        {QStringLiteral("from"), QSysInfo::machineHostName().left(100)}})
                 .toInt();
         for (const int project : projectIds)
             m_s.exec(

@@ -38,7 +38,8 @@ REVOKE ALL ON ALL FUNCTIONS IN SCHEMA public FROM skm_office;
 ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;
 
 -- Not placed in any role (called only inside SECURITY DEFINER functions or as
--- triggers): FunPasswordMatches, FunAuditActor, FunUserPasswordHashRow, FunAuditRow.
+-- triggers): FunPasswordMatches, FunLoginLockedUntil, FunLoginFailed, FunAuditActor,
+-- FunUserPasswordHashRow, FunAuditRow.
 
 -- ---------------------------------------------------------------- sa: common
 GRANT EXECUTE ON FUNCTION FunHasil(varchar, varchar) TO sa;

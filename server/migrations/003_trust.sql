@@ -84,7 +84,8 @@ CREATE INDEX ixAuditRow ON admAuditLog (TableName, RowKey);
 -- whose values are never copied (shown as "***" when they change).
 -- The actor is skm.entry_by / skm.entry_from when the calling function set them
 -- (FunAuditActor), else ModifyBy/ModifyFrom of an updated row, EntryBy/EntryFrom of
--- an inserted one, and the database role for a delete.
+-- an inserted one, and the database role (with the client's address) for a delete
+-- or a row that names nobody.
 CREATE FUNCTION FunAuditRow()
 RETURNS trigger
 LANGUAGE plpgsql
@@ -144,10 +145,12 @@ BEGIN
         ELSIF TG_OP = 'INSERT' THEN
             v_by := left(v_new ->> 'entryby', 100);
             v_from := left(v_new ->> 'entryfrom', 100);
-        ELSE
-            v_by := left(session_user::text, 100);
-            v_from := left(coalesce(host(inet_client_addr()), 'local'), 100);
         END IF;
+    END IF;
+    -- A delete, or a row written without its Entry/Modify columns: the database role.
+    IF v_by IS NULL THEN
+        v_by := left(session_user::text, 100);
+        v_from := left(coalesce(host(inet_client_addr()), 'local'), 100);
     END IF;
 
     INSERT INTO admAuditLog (TableName, RowKey, DocumentTable, DocumentKey, Action,

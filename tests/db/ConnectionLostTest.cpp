@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <chrono>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using skmtest::TestCluster;
 using skmtest::TestDatabase;

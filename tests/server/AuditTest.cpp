@@ -57,9 +57,8 @@ TEST_F(AuditTest, AWorkOrderSaveIsRecordedWithItsActorAndTheChangedColumnsOnly) 
         if (r.table == QLatin1String("mstprojectspkdetail") && r.action == QLatin1String("INSERT"))
             ++lineInserts;
     EXPECT_EQ(lineInserts, 2);
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const Row& r) {
-        return r.key == QLatin1String("SPK-A/2");
-    }));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [](const Row& r) { return r.key == QLatin1String("SPK-A/2"); }));
 
     const Row& last = rows.back();
     EXPECT_EQ(last.action, QStringLiteral("UPDATE"));
@@ -166,12 +165,18 @@ TEST_F(AuditTest, MasterDataAndUsersAreAuditedButPasswordsNeverCopied) {
 }
 
 TEST_F(AuditTest, EveryDocumentAndMasterDataTableHasTheTrigger) {
-    const char* tables[] = {"mstprojectspk",         "mstprojectspkdetail",
-                            "mstprojectspkpaymentbatch", "mstprojectspkpayment",
-                            "mstprojectspkpaymentdetail", "mstprojectpc",
-                            "mstprojectpcdetail",    "mstcompany",
-                            "mstcontact",            "mstemployee",
-                            "mstproject",            "mstprojectteam",
+    const char* tables[] = {"mstprojectspk",
+                            "mstprojectspkdetail",
+                            "mstprojectspkpaymentbatch",
+                            "mstprojectspkpayment",
+                            "mstprojectspkpaymentdetail",
+                            "mstprojectpc",
+                            "mstprojectpcdetail",
+                            "mstcompany",
+                            "mstcontact",
+                            "mstemployee",
+                            "mstproject",
+                            "mstprojectteam",
                             "admuser"};
     for (const char* t : tables) {
         EXPECT_EQ(id("SELECT count(*) FROM pg_trigger g JOIN pg_proc p ON p.oid = g.tgfoid "

@@ -1,11 +1,11 @@
 // Backups that restore: skmadmin's backup and restore, and an upgrade of a
 // restored older database.
 
+#include "tools/Backup.h"
 #include "app/TSecurity.h"
 #include "db/DbError.h"
 #include "support/TestCluster.h"
 #include "support/TestDatabase.h"
-#include "tools/Backup.h"
 #include "tools/DatabaseInstaller.h"
 #include "tools/ServerLogin.h"
 #include "tools/SqlSession.h"
@@ -83,7 +83,8 @@ TEST(BackupTest, ABackupTakenDuringASaveRestoresIntoAUsableDatabase) {
                        "'x')"),
         {{QStringLiteral("p"), project}, {QStringLiteral("f"), firm}});
     ASSERT_TRUE(q.next());
-    ASSERT_TRUE(q.value(0).toString().startsWith(QLatin1String("00"))) << q.value(0).toString().toStdString();
+    ASSERT_TRUE(q.value(0).toString().startsWith(QLatin1String("00")))
+        << q.value(0).toString().toStdString();
     q.finish();
 
     QTemporaryDir dir;
@@ -101,8 +102,9 @@ TEST(BackupTest, ABackupTakenDuringASaveRestoresIntoAUsableDatabase) {
     // The restored database holds what was committed when the backup began.
     admin::SqlSession check(cluster.superLogin(restored.name));
     EXPECT_EQ(check.scalar(QString::fromLatin1(kFigures)).toString(), before);
-    EXPECT_EQ(check.scalar(QStringLiteral("SELECT count(*) FROM mstProjectSPK "
-                                          "WHERE SPKCode = 'SPK-BACKUP'"))
+    EXPECT_EQ(check
+                  .scalar(QStringLiteral("SELECT count(*) FROM mstProjectSPK "
+                                         "WHERE SPKCode = 'SPK-BACKUP'"))
                   .toInt(),
               0);
     EXPECT_EQ(installer.pendingMigrations(restored.name).size(), 0);
@@ -172,8 +174,9 @@ TEST(BackupTest, AnUpgradedRestoredOlderDatabaseKeepsItsRowsAndItsUsersLogIn) {
     const char* figures = "SELECT concat_ws('|', (SELECT count(*) FROM admUser), "
                           "(SELECT count(*) FROM mstCompany), (SELECT count(*) FROM prefCOA), "
                           "(SELECT string_agg(UserCode, ',' ORDER BY UserCode) FROM admUser))";
-    const QString before =
-        admin::SqlSession(cluster.superLogin(old.name)).scalar(QString::fromLatin1(figures)).toString();
+    const QString before = admin::SqlSession(cluster.superLogin(old.name))
+                               .scalar(QString::fromLatin1(figures))
+                               .toString();
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("old.backup"));
@@ -187,8 +190,9 @@ TEST(BackupTest, AnUpgradedRestoredOlderDatabaseKeepsItsRowsAndItsUsersLogIn) {
 
     admin::SqlSession check(cluster.superLogin(restored.name));
     EXPECT_EQ(check.scalar(QString::fromLatin1(figures)).toString(), before);
-    EXPECT_EQ(check.scalar(QStringLiteral("SELECT count(*) FROM admUser "
-                                          "WHERE UserPassword NOT LIKE '$2a$08$%'"))
+    EXPECT_EQ(check
+                  .scalar(QStringLiteral("SELECT count(*) FROM admUser "
+                                         "WHERE UserPassword NOT LIKE '$2a$08$%'"))
                   .toInt(),
               0);
     db::Connection client;

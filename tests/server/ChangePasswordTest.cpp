@@ -145,3 +145,27 @@ TEST_F(ChangePasswordTest, WrongPasswordMessage) {
 }
 
 } // namespace
+
+namespace {
+
+// Guessing the current password through the change is throttled like the log-in.
+TEST_F(ChangePasswordTest, RepeatedWrongCurrentPasswordsLockTheCode) {
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(
+            change(QStringLiteral("budi"), QStringLiteral("tebak"), QStringLiteral("x")).code(),
+            QStringLiteral("01"));
+    const db::Hasil locked =
+        change(QStringLiteral("budi"), QStringLiteral("rahasia"), QStringLiteral("x"));
+    EXPECT_EQ(locked.code(), QStringLiteral("04"));
+    EXPECT_TRUE(locked.message().startsWith(
+        QLatin1String("Terlalu banyak percobaan yang gagal. Coba lagi setelah pukul ")))
+        << locked.text().toStdString();
+    EXPECT_TRUE(matches(QStringLiteral("budi"), QStringLiteral("rahasia")));
+    // The log-in of that code is locked too.
+    QSqlQuery q = db.sa().exec(QStringLiteral("SELECT Hasil FROM procLogin('budi', :p, 'SYS-001')"),
+                               {{QStringLiteral("p"), scramble(QStringLiteral("rahasia"))}});
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toString().startsWith(QLatin1String("02")));
+}
+
+} // namespace

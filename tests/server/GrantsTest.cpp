@@ -173,10 +173,13 @@ TEST_F(GrantsTest, EveryFunctionIsInARoleAndOfficeFunctionsAreNotSas) {
         const bool internal = q.value(3).toBool() || internalPending.contains(name);
         const bool sa = q.value(4).toBool();
         const bool off = q.value(5).toBool();
-        const bool isOffice = name.startsWith(QLatin1String("proc")) &&
-                              name.endsWith(QLatin1String("setstatus"));
+        const bool isOffice =
+            name.startsWith(QLatin1String("proc")) && name.endsWith(QLatin1String("setstatus"));
         catalogue += sig + ": " + (sa ? "sa " : "") + (off ? "skm_office " : "") +
-                     (trigger ? "(trigger)" : internal ? "(internal)" : "") + "\n";
+                     (trigger    ? "(trigger)"
+                      : internal ? "(internal)"
+                                 : "") +
+                     "\n";
         EXPECT_FALSE(q.value(6).toBool()) << sig << " is executable by PUBLIC";
         if (trigger || internal) {
             EXPECT_FALSE(sa || off) << sig << " should be executable by nobody";

@@ -110,8 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoginServerTest, UserNameAndCodeComeBackForTheSession) {
     const Answer a = login(QStringLiteral("budi"), QStringLiteral("rahasia"));
     EXPECT_EQ(a.userName, QStringLiteral("Budi Santoso"));
-    EXPECT_EQ(a.userID,
-              db.scalar(QStringLiteral("SELECT UserID FROM admUser WHERE UserCode = 'budi'")).toInt());
+    EXPECT_EQ(
+        a.userID,
+        db.scalar(QStringLiteral("SELECT UserID FROM admUser WHERE UserCode = 'budi'")).toInt());
 }
 
 TEST_F(LoginServerTest, FiveFailuresLockTheCodeForFifteenMinutes) {
@@ -142,13 +143,15 @@ TEST_F(LoginServerTest, FiveFailuresLockTheCodeForFifteenMinutes) {
     // clears the count.
     db.exec(QStringLiteral("UPDATE admLoginAttempt SET LockedUntil = localtimestamp - "
                            "interval '1 second' WHERE UserCode = 'budi'"));
-    EXPECT_EQ(login(QStringLiteral("budi"), QStringLiteral("rahasia")).code(), QStringLiteral("00"));
+    EXPECT_EQ(login(QStringLiteral("budi"), QStringLiteral("rahasia")).code(),
+              QStringLiteral("00"));
     EXPECT_EQ(failures(QStringLiteral("budi")), 0);
 }
 
 TEST_F(LoginServerTest, ASuccessResetsTheCountAndOldFailuresExpire) {
     fail(QStringLiteral("budi"), 4);
-    EXPECT_EQ(login(QStringLiteral("budi"), QStringLiteral("rahasia")).code(), QStringLiteral("00"));
+    EXPECT_EQ(login(QStringLiteral("budi"), QStringLiteral("rahasia")).code(),
+              QStringLiteral("00"));
     fail(QStringLiteral("budi"), 4);
     EXPECT_EQ(failures(QStringLiteral("budi")), 4);
     // Failures older than the window start a new count.
@@ -156,18 +159,21 @@ TEST_F(LoginServerTest, ASuccessResetsTheCountAndOldFailuresExpire) {
                            "interval '16 minutes' WHERE UserCode = 'budi'"));
     fail(QStringLiteral("budi"), 1);
     EXPECT_EQ(failures(QStringLiteral("budi")), 1);
-    EXPECT_EQ(login(QStringLiteral("budi"), QStringLiteral("rahasia")).code(), QStringLiteral("00"));
+    EXPECT_EQ(login(QStringLiteral("budi"), QStringLiteral("rahasia")).code(),
+              QStringLiteral("00"));
 }
 
 TEST_F(LoginServerTest, UnknownCodesAreThrottledAndModuleRefusalsAreNotCounted) {
     fail(QStringLiteral("tamu"), 5);
     EXPECT_EQ(login(QStringLiteral("tamu"), QStringLiteral("x")).code(), QStringLiteral("02"));
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(login(QStringLiteral("budi"), QStringLiteral("rahasia"), QStringLiteral("SIT-PC-001"))
-                      .code(),
-                  QStringLiteral("01"));
+        EXPECT_EQ(
+            login(QStringLiteral("budi"), QStringLiteral("rahasia"), QStringLiteral("SIT-PC-001"))
+                .code(),
+            QStringLiteral("01"));
     EXPECT_EQ(failures(QStringLiteral("budi")), 0);
-    EXPECT_EQ(login(QStringLiteral("budi"), QStringLiteral("rahasia")).code(), QStringLiteral("00"));
+    EXPECT_EQ(login(QStringLiteral("budi"), QStringLiteral("rahasia")).code(),
+              QStringLiteral("00"));
 }
 
 TEST_F(LoginServerTest, TheFiguresComeFromTheSettings) {
@@ -176,7 +182,8 @@ TEST_F(LoginServerTest, TheFiguresComeFromTheSettings) {
     db.exec(QStringLiteral("UPDATE admSetting SET SettingValue = '60' "
                            "WHERE SettingKey = 'LoginLockMinutes'"));
     fail(QStringLiteral("budi"), 2);
-    EXPECT_EQ(login(QStringLiteral("budi"), QStringLiteral("rahasia")).code(), QStringLiteral("02"));
+    EXPECT_EQ(login(QStringLiteral("budi"), QStringLiteral("rahasia")).code(),
+              QStringLiteral("02"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT LockedUntil - LastFailedTime FROM admLoginAttempt "
                                        "WHERE UserCode = 'budi'"))
                   .toString(),
@@ -185,9 +192,10 @@ TEST_F(LoginServerTest, TheFiguresComeFromTheSettings) {
 
 TEST_F(LoginServerTest, StoredPasswordsAreSaltedHashes) {
     // The same password of two users gives two different hashes.
-    QSqlQuery q = db.owner().exec(QStringLiteral(
-        "SELECT count(DISTINCT UserPassword), bool_and(UserPassword LIKE '$2a$08$%'), "
-        "bool_and(UserPassword NOT LIKE '%' || :s || '%') FROM admUser"),
+    QSqlQuery q = db.owner().exec(
+        QStringLiteral(
+            "SELECT count(DISTINCT UserPassword), bool_and(UserPassword LIKE '$2a$08$%'), "
+            "bool_and(UserPassword NOT LIKE '%' || :s || '%') FROM admUser"),
         {{QStringLiteral("s"), scramble(QStringLiteral("rahasia"))}});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 3);

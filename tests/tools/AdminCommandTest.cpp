@@ -1,9 +1,9 @@
 // skmadmin's office commands: office log-ins, the approving office's status
 // changes, the audit history.
 
+#include "tools/AdminCommand.h"
 #include "support/TestCluster.h"
 #include "support/TestDatabase.h"
-#include "tools/AdminCommand.h"
 #include "tools/AdminError.h"
 #include "tools/OfficeStatus.h"
 #include "tools/ServerLogin.h"
@@ -32,7 +32,8 @@ protected:
     void dropRole(const QString& role) {
         try {
             admin::SqlSession s(TestCluster::instance().superLogin());
-            s.execFormatted(QStringLiteral("DROP ROLE IF EXISTS %I"), {{QStringLiteral("r"), role}});
+            s.execFormatted(QStringLiteral("DROP ROLE IF EXISTS %I"),
+                            {{QStringLiteral("r"), role}});
         } catch (const std::exception&) {
         }
     }
@@ -41,8 +42,8 @@ protected:
 
 TEST_F(AdminCommandTest, AnOfficeLogInRunsTheOfficeFunctionsAndNothingElse) {
     const QString login = TestCluster::instance().uniqueName(QStringLiteral("kantor"));
-    ASSERT_EQ(run({QStringLiteral("office"), QStringLiteral("add"), QStringLiteral("--login"), login,
-                   QStringLiteral("--password"), QStringLiteral("Kantor#1")}),
+    ASSERT_EQ(run({QStringLiteral("office"), QStringLiteral("add"), QStringLiteral("--login"),
+                   login, QStringLiteral("--password"), QStringLiteral("Kantor#1")}),
               0);
     admin::ServerLogin l = TestCluster::instance().superLogin(db.name());
     l.user = login;
@@ -60,8 +61,8 @@ TEST_F(AdminCommandTest, AnOfficeLogInRunsTheOfficeFunctionsAndNothingElse) {
                      db::DbError);
     }
     // Again: the password is reset, the role kept.
-    EXPECT_EQ(run({QStringLiteral("office"), QStringLiteral("add"), QStringLiteral("--login"), login,
-                   QStringLiteral("--password"), QStringLiteral("Kantor#2")}),
+    EXPECT_EQ(run({QStringLiteral("office"), QStringLiteral("add"), QStringLiteral("--login"),
+                   login, QStringLiteral("--password"), QStringLiteral("Kantor#2")}),
               0);
     l.password = QStringLiteral("Kantor#2");
     EXPECT_NO_THROW(admin::SqlSession{l});
@@ -70,9 +71,10 @@ TEST_F(AdminCommandTest, AnOfficeLogInRunsTheOfficeFunctionsAndNothingElse) {
 
 TEST_F(AdminCommandTest, ReservedOrForeignRolesAreNotMadeOfficeLogIns) {
     for (const char* name : {"sa", "skm_owner", "skm_office", "postgres", "pg_monitor"})
-        EXPECT_EQ(run({QStringLiteral("office"), QStringLiteral("add"), QStringLiteral("--login"),
-                       QString::fromLatin1(name), QStringLiteral("--password"), QStringLiteral("x")}),
-                  1)
+        EXPECT_EQ(
+            run({QStringLiteral("office"), QStringLiteral("add"), QStringLiteral("--login"),
+                 QString::fromLatin1(name), QStringLiteral("--password"), QStringLiteral("x")}),
+            1)
             << name;
     EXPECT_EQ(run({QStringLiteral("office"), QStringLiteral("add"), QStringLiteral("--login"),
                    QStringLiteral("tanpa-sandi")}),
@@ -101,11 +103,13 @@ TEST_F(AdminCommandTest, AMissingServerFunctionGetsAClearMessage) {
         status.setStatus(admin::OfficeStatus::Document::PettyCash, QStringLiteral("LPP-1"), 2);
         FAIL() << "no error";
     } catch (const admin::AdminError& e) {
-        EXPECT_TRUE(e.text().contains(QLatin1String("procProjectPCSetStatus"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QLatin1String("procProjectPCSetStatus")))
+            << e.text().toStdString();
         EXPECT_TRUE(e.text().contains(QLatin1String("does not exist"))) << e.text().toStdString();
     }
-    EXPECT_THROW(status.setStatus(admin::OfficeStatus::Document::WorkOrder, QStringLiteral("  "), 2),
-                 admin::AdminError);
+    EXPECT_THROW(
+        status.setStatus(admin::OfficeStatus::Document::WorkOrder, QStringLiteral("  "), 2),
+        admin::AdminError);
     EXPECT_EQ(run({QStringLiteral("pc"), QStringLiteral("approve"), QStringLiteral("LPP-1")}), 1);
 }
 

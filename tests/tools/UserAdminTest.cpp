@@ -74,14 +74,23 @@ TEST_F(UserAdminTest, StoredPasswordIsWhatTheLogInCompares) {
 }
 
 TEST_F(UserAdminTest, CodesAreStoredInLowerCaseAndUniqueInAnyCase) {
-    m_users->addUser({QStringLiteral("Budi.S"), QStringLiteral("Budi"), QStringLiteral("pw"), true,
-                      {}, {QStringLiteral("SYS-001")}});
-    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT string_agg(UserCode, ',') FROM admUser")).toString(),
-              QStringLiteral("budi.s"));
+    m_users->addUser({QStringLiteral("Budi.S"),
+                      QStringLiteral("Budi"),
+                      QStringLiteral("pw"),
+                      true,
+                      {},
+                      {QStringLiteral("SYS-001")}});
+    EXPECT_EQ(
+        m_db.scalar(QStringLiteral("SELECT string_agg(UserCode, ',') FROM admUser")).toString(),
+        QStringLiteral("budi.s"));
     // What the log-in box sends: the code typed, lower-cased.
     EXPECT_EQ(loginRows(m_db, "budi.s", "pw", "SYS-001"), 1);
-    EXPECT_THROW(m_users->addUser({QStringLiteral("BUDI.S"), QStringLiteral("Other"),
-                                   QStringLiteral("pw"), true, {}, {}}),
+    EXPECT_THROW(m_users->addUser({QStringLiteral("BUDI.S"),
+                                   QStringLiteral("Other"),
+                                   QStringLiteral("pw"),
+                                   true,
+                                   {},
+                                   {}}),
                  AdminError);
     EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT count(*) FROM admUser")).toInt(), 1);
 }
