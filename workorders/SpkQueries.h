@@ -99,7 +99,7 @@ FROM prm
 JOIN mstProjectSPK s ON s.SPKCode = prm.SPKCode
 LEFT OUTER JOIN mstProject p ON p.ProjectID = s.ProjectID
 LEFT OUTER JOIN vwProjectLeader pl ON pl.ProjectID = s.ProjectID
-LEFT OUTER JOIN mstCompany c ON c.CompanyID = p.ProjectOwnerID
+LEFT OUTER JOIN mstCompany c ON c.CompanyID = p.ProjectClientCompanyID
 LEFT OUTER JOIN mstCompany c2 ON c2.CompanyID = s.CompanyID
 LEFT OUTER JOIN mstProjectSPKDetail sd ON sd.SPKCode = s.SPKCode
 LEFT OUTER JOIN mstProjectRAP2 r ON r.RAP2ID = sd.RAP2ID

@@ -757,7 +757,7 @@ BEGIN
         SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.ProjectYear, p.City, p.Province,
                pl.ProjectManager, CAST(po.CompanyName AS varchar(100)) AS OwnerName
         FROM mstProject p
-        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
+        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectClientCompanyID
         LEFT JOIN vwProjectLeader pl ON pl.ProjectID = p.ProjectID
         WHERE p.ProjectID = v_project
     )

@@ -106,7 +106,7 @@ TEST_F(WorkOrderRegisterTest, OneRowPerLineWithTheHeaderRepeated) {
     // Team, owner and a second, inactive project manager.
     const int owner =
         id("INSERT INTO mstCompany (CompanyName) VALUES ('PT. PEMILIK') RETURNING CompanyID");
-    db.exec("UPDATE mstProject SET ProjectOwnerID = :o WHERE ProjectID = :p",
+    db.exec("UPDATE mstProject SET ProjectClientCompanyID = :o WHERE ProjectID = :p",
             {{"o", owner}, {"p", project}});
     for (const auto& [name, title, st] : {std::tuple{"Ani PM", 3, 7}, std::tuple{"Bona Lama", 3, 8},
                                           std::tuple{"Citra PD", 2, 7}}) {
