@@ -57,13 +57,16 @@ class SameTableTest : public ::testing::TestWithParam<const char*> {
 protected:
     QString write() {
         const QString ext = QString::fromLatin1(GetParam());
-        const QString path = dir.filePath(QStringLiteral("sample.") + ext);
+        const QString path =
+            dir.filePath(QStringLiteral("sample.") + ext.left(3 + (ext == u"xlsx")));
         if (ext == u"xlsx")
             wbtest::writeSampleXlsx(path);
         else if (ext == u"ods")
             wbtest::writeSampleOds(path);
-        else
+        else if (ext == u"xls")
             wbtest::writeSampleXls(path);
+        else
+            wbtest::writeSampleXls(path, false, true); // a small file: stream in the mini stream
         return path;
     }
     QTemporaryDir dir;
@@ -133,4 +136,5 @@ TEST_P(SameTableTest, ReportsMergedRangesWithoutFillingThemDown) {
     EXPECT_EQ(s.mergedRangeAt(6, 1)->reference(), QStringLiteral("A6:B6"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SameTableTest, ::testing::Values("xlsx", "ods", "xls"));
+INSTANTIATE_TEST_SUITE_P(Formats, SameTableTest,
+                         ::testing::Values("xlsx", "ods", "xls", "xls-mini"));
