@@ -303,6 +303,10 @@ XlsExtras readXlsRecords(const QByteArray& file, const QString& path, const Limi
         if (type == 0x0085 &&
             (len < 8 || (biff8 && 8 + r.u8(body + 6) * ((r.u8(body + 7) & 1) ? 2 : 1) > len)))
             throwCorrupt(path, QStringLiteral("sheet name"));
+        if (type == 0x002F) // FILEPASS: the records after it are encrypted
+            throw WorkbookError(WorkbookError::Reason::Protected, path,
+                                QStringLiteral("The workbook \"%1\" is protected by a password.")
+                                    .arg(shownFileName(path)));
         if (type == 0x0809 && guard == 0) {
             biff8 = r.u16(body) == 0x0600;
         } else if (type == 0x0085) {
