@@ -138,3 +138,21 @@ TEST_P(SameTableTest, ReportsMergedRangesWithoutFillingThemDown) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, SameTableTest,
                          ::testing::Values("xlsx", "ods", "xls", "xls-mini"));
+
+// Shared strings of an .xls beyond one record go on in CONTINUE records, splitting strings.
+TEST(XlsReaderTest, ReadsLongSharedStringsAcrossContinueRecords) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xls"));
+    wbtest::BiffSheet sheet;
+    sheet.name = QStringLiteral("Detail");
+    for (int i = 0; i < 60; ++i)
+        sheet.cells.append(
+            {i, 0, QStringLiteral("%1:").arg(i) + QString(300 + i, QChar(u'a' + i % 26))});
+    wbtest::writeFile(
+        path, wbtest::compoundFile(QStringLiteral("Workbook"), wbtest::biffWorkbook({sheet})));
+    const Workbook wb = Workbook::open(path);
+    const Sheet& s = wb.sheet(QStringLiteral("Detail"));
+    ASSERT_EQ(s.lastRow(), 60);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(s.cell(i + 1, 0).text(), std::get<QString>(sheet.cells[i].value));
+}

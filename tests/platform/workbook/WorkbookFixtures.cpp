@@ -360,14 +360,27 @@ QByteArray biffWorkbook(const QList<BiffSheet>& sheets, bool passwordProtected) 
         sheetOffsetAt.append(globals.size() + 4);
         record(globals, 0x0085, d);
     }
-    QByteArray sstData;
-    put32(sstData, quint32(sst.size()));
-    put32(sstData, quint32(sst.size()));
-    for (const QString& s : sst)
-        sstData.append(unicodeString(s, false));
-    if (sstData.size() > 8224)
-        throw std::runtime_error("SST too long for one record");
-    record(globals, 0x00FC, sstData);
+    // The SST and, past 8224 bytes, CONTINUE records: a string's header stays whole, its
+    // characters may go on in the next record, which then starts with a flags byte.
+    QList<QByteArray> sstRecords(1);
+    put32(sstRecords[0], quint32(sst.size()));
+    put32(sstRecords[0], quint32(sst.size()));
+    for (const QString& s : sst) {
+        if (sstRecords.last().size() + 3 > 8224)
+            sstRecords.append(QByteArray());
+        put16(sstRecords.last(), quint16(s.size()));
+        sstRecords.last().append(char(0x01));
+        for (QChar ch : s) {
+            if (sstRecords.last().size() + 2 > 8224) {
+                sstRecords.append(QByteArray());
+                sstRecords.last().append(char(0x01));
+            }
+            put16(sstRecords.last(), ch.unicode());
+        }
+    }
+    record(globals, 0x00FC, sstRecords[0]);
+    for (int i = 1; i < sstRecords.size(); ++i)
+        record(globals, 0x003C, sstRecords[i]);
     record(globals, 0x000A, {});
 
     QByteArray stream = globals;
