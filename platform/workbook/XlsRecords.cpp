@@ -275,6 +275,13 @@ void checkSharedStrings(const Reader& r, qint64 sstAt, const QString& path) {
     }
 }
 
+// A FORMAT record's text fits the record (BIFF8: 16-bit length and flags; BIFF5: 8-bit length).
+bool formatFits(const Reader& r, qint64 body, quint16 len, bool biff8) {
+    if (!biff8)
+        return len >= 3 && 3 + qint64(r.u8(body + 2)) <= len;
+    return len >= 5 && 5 + qint64(r.u16(body + 2)) * ((r.u8(body + 4) & 0x01) ? 2 : 1) <= len;
+}
+
 // The sheet's declared size; libfreexl sizes its cell table by it.
 struct Dimensions {
     bool seen = false;
@@ -346,6 +353,12 @@ void checkSheetRecord(const Reader& r, quint16 type, qint64 body, quint16 len, b
     }
     if (row >= dims.rows || lastColumn >= dims.columns)
         bad();
+    if (type == 0x0204) { // LABEL: its text must fit the record
+        const qint64 length = r.u16(body + 6);
+        const qint64 need = biff8 ? 9 + length * ((r.u8(body + 8) & 0x01) ? 2 : 1) : 8 + length;
+        if (need > len)
+            bad();
+    }
 }
 
 } // namespace
@@ -381,7 +394,9 @@ XlsExtras readXlsRecords(const QByteArray& file, const QString& path, const Limi
                 sheetOffsets.append(r.u32(body));
         } else if (type == 0x00FC && biff8) {
             checkSharedStrings(r, at, path);
-        } else if (type == 0x041E && len >= 2) {
+        } else if (type == 0x041E && !formatFits(r, body, len, biff8)) {
+            throwCorrupt(path, QStringLiteral("number format"));
+        } else if (type == 0x041E) {
             formats.insert(
                 r.u16(body),
                 biff8 ? biffString(r, body + 2, body + len, true)
