@@ -208,6 +208,80 @@ QString biffString(const Reader& r, qint64 at, qint64 end, bool biff8) {
     return s;
 }
 
+// libfreexl copies each shared string by its declared length: a length beyond the SST
+// record and its CONTINUE records made it read past its buffer. The strings are walked
+// here as BIFF8 lays them out (a string may go on in the next CONTINUE record, which then
+// starts with its own flags byte).
+void checkSharedStrings(const Reader& r, qint64 sstAt, const QString& path) {
+    QList<std::pair<qint64, qint64>> segments; // [start, end) of SST and CONTINUE bodies
+    qint64 at = sstAt;
+    for (bool first = true; at + 4 <= r.size(); first = false) {
+        const quint16 type = r.u16(at);
+        const quint16 len = r.u16(at + 2);
+        if (!first && type != 0x003C)
+            break;
+        r.need(at + 4, len);
+        segments.append({at + 4, at + 4 + len});
+        at += 4 + len;
+    }
+    auto bad = [&] { throwCorrupt(path, QStringLiteral("shared strings")); };
+    int segment = 0;
+    qint64 p = segments[0].first;
+    auto available = [&] { return segments[segment].second - p; };
+    auto next = [&] {
+        if (++segment >= segments.size())
+            bad();
+        p = segments[segment].first;
+    };
+    // Reads `n` bytes that may not be split between records.
+    auto take = [&](qint64 n) {
+        if (available() == 0)
+            next();
+        if (available() < n)
+            bad();
+        const qint64 start = p;
+        p += n;
+        return start;
+    };
+    if (available() < 8)
+        bad();
+    const quint32 unique = r.u32(p + 4);
+    p += 8;
+    for (quint32 i = 0; i < unique; ++i) {
+        const quint16 length = r.u16(take(2));
+        int flags = r.u8(take(1));
+        const quint16 runs = (flags & 0x08) ? r.u16(take(2)) : 0;
+        const quint32 extra = (flags & 0x04) ? r.u32(take(4)) : 0;
+        qint64 chars = length;
+        while (chars > 0) {
+            if (available() == 0) {
+                next();
+                flags = r.u8(take(1)); // the continued characters' own width
+            }
+            const int width = (flags & 0x01) ? 2 : 1;
+            const qint64 here = std::min<qint64>(chars, available() / width);
+            if (here == 0)
+                bad();
+            p += here * width;
+            chars -= here;
+        }
+        for (qint64 rest = qint64(runs) * 4 + extra; rest > 0;) {
+            if (available() == 0)
+                next();
+            const qint64 here = std::min(rest, available());
+            p += here;
+            rest -= here;
+        }
+    }
+}
+
+// A FORMAT record's text fits the record (BIFF8: 16-bit length and flags; BIFF5: 8-bit length).
+bool formatFits(const Reader& r, qint64 body, quint16 len, bool biff8) {
+    if (!biff8)
+        return len >= 3 && 3 + qint64(r.u8(body + 2)) <= len;
+    return len >= 5 && 5 + qint64(r.u16(body + 2)) * ((r.u8(body + 4) & 0x01) ? 2 : 1) <= len;
+}
+
 // The sheet's declared size; libfreexl sizes its cell table by it.
 struct Dimensions {
     bool seen = false;
@@ -279,6 +353,12 @@ void checkSheetRecord(const Reader& r, quint16 type, qint64 body, quint16 len, b
     }
     if (row >= dims.rows || lastColumn >= dims.columns)
         bad();
+    if (type == 0x0204) { // LABEL: its text must fit the record
+        const qint64 length = r.u16(body + 6);
+        const qint64 need = biff8 ? 9 + length * ((r.u8(body + 8) & 0x01) ? 2 : 1) : 8 + length;
+        if (need > len)
+            bad();
+    }
 }
 
 } // namespace
@@ -303,12 +383,20 @@ XlsExtras readXlsRecords(const QByteArray& file, const QString& path, const Limi
         if (type == 0x0085 &&
             (len < 8 || (biff8 && 8 + r.u8(body + 6) * ((r.u8(body + 7) & 1) ? 2 : 1) > len)))
             throwCorrupt(path, QStringLiteral("sheet name"));
+        if (type == 0x002F) // FILEPASS: the records after it are encrypted
+            throw WorkbookError(WorkbookError::Reason::Protected, path,
+                                QStringLiteral("The workbook \"%1\" is protected by a password.")
+                                    .arg(shownFileName(path)));
         if (type == 0x0809 && guard == 0) {
             biff8 = r.u16(body) == 0x0600;
         } else if (type == 0x0085) {
             if (r.u8(body + 5) == 0) // a worksheet
                 sheetOffsets.append(r.u32(body));
-        } else if (type == 0x041E && len >= 2) {
+        } else if (type == 0x00FC && biff8) {
+            checkSharedStrings(r, at, path);
+        } else if (type == 0x041E && !formatFits(r, body, len, biff8)) {
+            throwCorrupt(path, QStringLiteral("number format"));
+        } else if (type == 0x041E) {
             formats.insert(
                 r.u16(body),
                 biff8 ? biffString(r, body + 2, body + len, true)

@@ -252,9 +252,16 @@ XlsxStructure readXlsxStructure(ZipArchive& zip) {
     }
     QXmlStreamReader xml(zip.read(s.workbookPart));
     prepareXmlReader(xml);
+    bool root = true;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
+        // A word-processing or presentation package has another main part.
+        if (root && xml.name() != u"workbook")
+            throw WorkbookError(WorkbookError::Reason::NotAWorkbook, zip.path(),
+                                QStringLiteral("The file \"%1\" is not a workbook.")
+                                    .arg(shownFileName(zip.path())));
+        root = false;
         if (xml.name() == u"workbookPr") {
             s.date1904 = xmlTrue(xml.attributes().value(QLatin1String("date1904")));
         } else if (xml.name() == u"sheet") {

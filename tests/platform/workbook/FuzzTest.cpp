@@ -140,7 +140,9 @@ TEST_P(FuzzTest, MutatedWorkbooksOpenOrFailCleanly) {
             // Mutate the BIFF records inside a sound compound file.
             QByteArray stream = wbtest::sampleBiffStream();
             mutateBytes(stream, rng);
-            data = wbtest::compoundFile(QStringLiteral("Workbook"), stream);
+            data = i % 4 == 3 && stream.size() < 4096
+                       ? wbtest::compoundFileWithMiniStream(QStringLiteral("Workbook"), stream)
+                       : wbtest::compoundFile(QStringLiteral("Workbook"), stream);
         } else if (ext == u"xls" || i % 3 == 0) {
             data = original;
             mutateBytes(data, rng);

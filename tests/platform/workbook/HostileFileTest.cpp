@@ -73,6 +73,27 @@ QList<HostileCase> hostileCases() {
                       wbtest::writeZip(p, {{"readme.txt", "hello"}});
                   },
                   {Reason::NotAWorkbook}});
+    cases.append(
+        {"a word-processing document called xlsx",
+         "letter.xlsx",
+         [](const QString& p) {
+             wbtest::writeZip(
+                 p,
+                 {{"[Content_Types].xml",
+                   "<Types "
+                   "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+                  {"_rels/.rels",
+                   "<Relationships "
+                   "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                   "<Relationship Id=\"rId1\" "
+                   "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                   "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+                  {"word/document.xml",
+                   "<w:document "
+                   "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                   "<w:body/></w:document>"}});
+         },
+         {Reason::NotAWorkbook}});
     cases.append({"truncated xlsx",
                   "half.xlsx",
                   [](const QString& p) {

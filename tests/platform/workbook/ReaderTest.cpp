@@ -57,13 +57,16 @@ class SameTableTest : public ::testing::TestWithParam<const char*> {
 protected:
     QString write() {
         const QString ext = QString::fromLatin1(GetParam());
-        const QString path = dir.filePath(QStringLiteral("sample.") + ext);
+        const QString path =
+            dir.filePath(QStringLiteral("sample.") + ext.left(3 + (ext == u"xlsx")));
         if (ext == u"xlsx")
             wbtest::writeSampleXlsx(path);
         else if (ext == u"ods")
             wbtest::writeSampleOds(path);
-        else
+        else if (ext == u"xls")
             wbtest::writeSampleXls(path);
+        else
+            wbtest::writeSampleXls(path, false, true); // a small file: stream in the mini stream
         return path;
     }
     QTemporaryDir dir;
@@ -133,4 +136,23 @@ TEST_P(SameTableTest, ReportsMergedRangesWithoutFillingThemDown) {
     EXPECT_EQ(s.mergedRangeAt(6, 1)->reference(), QStringLiteral("A6:B6"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SameTableTest, ::testing::Values("xlsx", "ods", "xls"));
+INSTANTIATE_TEST_SUITE_P(Formats, SameTableTest,
+                         ::testing::Values("xlsx", "ods", "xls", "xls-mini"));
+
+// Shared strings of an .xls beyond one record go on in CONTINUE records, splitting strings.
+TEST(XlsReaderTest, ReadsLongSharedStringsAcrossContinueRecords) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xls"));
+    wbtest::BiffSheet sheet;
+    sheet.name = QStringLiteral("Detail");
+    for (int i = 0; i < 60; ++i)
+        sheet.cells.append(
+            {i, 0, QStringLiteral("%1:").arg(i) + QString(300 + i, QChar(u'a' + i % 26))});
+    wbtest::writeFile(
+        path, wbtest::compoundFile(QStringLiteral("Workbook"), wbtest::biffWorkbook({sheet})));
+    const Workbook wb = Workbook::open(path);
+    const Sheet& s = wb.sheet(QStringLiteral("Detail"));
+    ASSERT_EQ(s.lastRow(), 60);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(s.cell(i + 1, 0).text(), std::get<QString>(sheet.cells[i].value));
+}

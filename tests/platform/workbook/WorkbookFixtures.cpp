@@ -360,14 +360,27 @@ QByteArray biffWorkbook(const QList<BiffSheet>& sheets, bool passwordProtected) 
         sheetOffsetAt.append(globals.size() + 4);
         record(globals, 0x0085, d);
     }
-    QByteArray sstData;
-    put32(sstData, quint32(sst.size()));
-    put32(sstData, quint32(sst.size()));
-    for (const QString& s : sst)
-        sstData.append(unicodeString(s, false));
-    if (sstData.size() > 8224)
-        throw std::runtime_error("SST too long for one record");
-    record(globals, 0x00FC, sstData);
+    // The SST and, past 8224 bytes, CONTINUE records: a string's header stays whole, its
+    // characters may go on in the next record, which then starts with a flags byte.
+    QList<QByteArray> sstRecords(1);
+    put32(sstRecords[0], quint32(sst.size()));
+    put32(sstRecords[0], quint32(sst.size()));
+    for (const QString& s : sst) {
+        if (sstRecords.last().size() + 3 > 8224)
+            sstRecords.append(QByteArray());
+        put16(sstRecords.last(), quint16(s.size()));
+        sstRecords.last().append(char(0x01));
+        for (QChar ch : s) {
+            if (sstRecords.last().size() + 2 > 8224) {
+                sstRecords.append(QByteArray());
+                sstRecords.last().append(char(0x01));
+            }
+            put16(sstRecords.last(), ch.unicode());
+        }
+    }
+    record(globals, 0x00FC, sstRecords[0]);
+    for (int i = 1; i < sstRecords.size(); ++i)
+        record(globals, 0x003C, sstRecords[i]);
     record(globals, 0x000A, {});
 
     QByteArray stream = globals;
@@ -529,9 +542,84 @@ QByteArray sampleBiffStream() {
     return biffWorkbook({sampleSheet(), secondSheet()});
 }
 
-void writeSampleXls(const QString& path, bool passwordProtected) {
-    writeFile(path, compoundFile(QStringLiteral("Workbook"),
-                                 biffWorkbook({sampleSheet(), secondSheet()}, passwordProtected)));
+QByteArray compoundFileWithMiniStream(const QString& streamName, const QByteArray& stream) {
+    if (stream.size() >= 4096)
+        throw std::runtime_error("stream too long for the mini stream");
+    const quint32 miniSectors = quint32((stream.size() + 63) / 64);
+    QByteArray container = stream;
+    container.append(QByteArray(qsizetype(miniSectors) * 64 - stream.size(), '\0'));
+    const quint32 containerSectors = quint32((container.size() + 511) / 512);
+    container.append(QByteArray(qsizetype(containerSectors) * 512 - container.size(), '\0'));
+    const quint32 miniFatSector = containerSectors;
+    const quint32 dirSector = containerSectors + 1;
+    const quint32 fatSector = containerSectors + 2;
+
+    QByteArray header;
+    header.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    header.append(QByteArray(16, '\0'));
+    put16(header, 0x003E);
+    put16(header, 0x0003);
+    put16(header, 0xFFFE);
+    put16(header, 0x0009);
+    put16(header, 0x0006);
+    header.append(QByteArray(6, '\0'));
+    put32(header, 0);
+    put32(header, 1); // one FAT sector
+    put32(header, dirSector);
+    put32(header, 0);
+    put32(header, 0x1000);
+    put32(header, miniFatSector);
+    put32(header, 1);
+    put32(header, 0xFFFFFFFE);
+    put32(header, 0);
+    for (int i = 0; i < 109; ++i)
+        put32(header, i == 0 ? fatSector : 0xFFFFFFFF);
+
+    QByteArray miniFat;
+    for (quint32 i = 0; i < miniSectors; ++i)
+        put32(miniFat, i + 1 < miniSectors ? i + 1 : 0xFFFFFFFE);
+    while (miniFat.size() < 512)
+        put32(miniFat, 0xFFFFFFFF);
+
+    QByteArray dir;
+    auto entry = [&](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
+        QByteArray e;
+        for (QChar ch : name)
+            put16(e, ch.unicode());
+        put16(e, 0);
+        e.append(QByteArray(64 - e.size(), '\0'));
+        put16(e, quint16(name.isEmpty() ? 0 : (name.size() + 1) * 2));
+        e.append(char(type));
+        e.append(char(1));
+        put32(e, 0xFFFFFFFF);
+        put32(e, 0xFFFFFFFF);
+        put32(e, child);
+        e.append(QByteArray(36, '\0'));
+        put32(e, start);
+        put32(e, size);
+        put32(e, 0);
+        dir.append(e);
+    };
+    entry(QStringLiteral("Root Entry"), 5, 1, 0, miniSectors * 64);
+    entry(streamName, 2, 0xFFFFFFFF, 0, quint32(stream.size()));
+    entry(QString(), 0, 0xFFFFFFFF, 0, 0);
+    entry(QString(), 0, 0xFFFFFFFF, 0, 0);
+
+    QByteArray fat;
+    for (quint32 i = 0; i < containerSectors; ++i)
+        put32(fat, i + 1 < containerSectors ? i + 1 : 0xFFFFFFFE);
+    put32(fat, 0xFFFFFFFE); // mini FAT
+    put32(fat, 0xFFFFFFFE); // directory
+    put32(fat, 0xFFFFFFFD); // FAT
+    while (fat.size() < 512)
+        put32(fat, 0xFFFFFFFF);
+    return header + container + miniFat + dir + fat;
+}
+
+void writeSampleXls(const QString& path, bool passwordProtected, bool miniStream) {
+    const QByteArray stream = biffWorkbook({sampleSheet(), secondSheet()}, passwordProtected);
+    writeFile(path, miniStream ? compoundFileWithMiniStream(QStringLiteral("Workbook"), stream)
+                               : compoundFile(QStringLiteral("Workbook"), stream));
 }
 
 void writeMinimalXlsx(const QString& path, const QString& sheetName, const QString& sheetData,

@@ -26,7 +26,7 @@ QByteArray readFile(const QString& path);
 // The sample table: headings in row 1, values below, A6:B6 merged.
 void writeSampleXlsx(const QString& path);
 void writeSampleOds(const QString& path);
-void writeSampleXls(const QString& path, bool passwordProtected = false);
+void writeSampleXls(const QString& path, bool passwordProtected = false, bool miniStream = false);
 
 // A BIFF8 cell for the .xls writer.
 struct BiffCell {
@@ -45,6 +45,8 @@ QByteArray biffWorkbook(const QList<BiffSheet>& sheets, bool passwordProtected =
 QByteArray sampleBiffStream();
 // A compound file holding one stream (named "Workbook" for .xls).
 QByteArray compoundFile(const QString& streamName, const QByteArray& stream);
+// The same with a stream under 4096 bytes kept in the mini stream, as small files are.
+QByteArray compoundFileWithMiniStream(const QString& streamName, const QByteArray& stream);
 
 // A minimal .xlsx written by hand from sheet XML bodies (the <sheetData> content).
 void writeMinimalXlsx(const QString& path, const QString& sheetName, const QString& sheetData,
