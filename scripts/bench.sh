@@ -32,7 +32,7 @@ for p in "${programs[@]}"; do
   [ -x "$exe" ] || { failed+=("$p (not built)"); continue; }
   echo "== $p" >&2
   if "$exe" >"$LOGS/$p.log" 2>&1; then :; else failed+=("$p (exit $?)"); fi
-  while IFS= read -r l; do lines+=("$l"); done < <(grep '^BENCH ' "$LOGS/$p.log" || true)
+  while IFS= read -r l; do lines+=("$l"); done < <(grep -ao 'BENCH [^[:cntrl:]]*' "$LOGS/$p.log" || true)
 done
 
 {
