@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 namespace {
