@@ -5,8 +5,9 @@
 //   BENCH <name> <figure_ms> <floor_ms or -> <target or ->
 //
 // name: dotted, no spaces (grid.group_two_columns); figure and floor: milliseconds of wall
-// time per iteration, measured in the same run; target: as the issue states it ("<=30",
-// "<500", ">=250pages/s"), or "-".
+// time per iteration (manual time where the benchmark sets it), measured in the same run;
+// target: as stated for the figure ("<=30", "<500"), or "-". A Figure names its benchmarks as
+// "BM_X" (its one run, or one of its runs) or "BM_X/7" (the run with argument 7).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -44,15 +45,45 @@ public:
                 ms *= 1e3;
                 break;
             }
-            std::string name = r.benchmark_name();
-            m_ms[name.substr(0, name.find('/'))] = ms;
+            m_ms[key(r.benchmark_name())] = ms;
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    bool has(const char* benchmark) const { return m_ms.count(benchmark) > 0; }
-    double ms(const char* benchmark) const { return m_ms.at(benchmark); }
+    // "BM_X/7" names one argument; plain "BM_X" a run of the family.
+    bool has(const char* benchmark) const { return find(benchmark) != m_ms.end(); }
+    double ms(const char* benchmark) const { return find(benchmark)->second; }
 
 private:
+    // The name without run options: BM_X/7/iterations:5/manual_time -> BM_X/7
+    static std::string key(const std::string& name) {
+        std::string out;
+        size_t start = 0;
+        while (start <= name.size()) {
+            size_t end = name.find('/', start);
+            if (end == std::string::npos)
+                end = name.size();
+            const std::string part = name.substr(start, end - start);
+            static const char* options[] = {"iterations:", "repeats:",    "min_time:",   "threads:",
+                                            "real_time",   "manual_time", "process_time"};
+            bool option = false;
+            for (const char* o : options)
+                option = option || part.rfind(o, 0) == 0;
+            if (!option)
+                out += (out.empty() ? "" : "/") + part;
+            start = end + 1;
+        }
+        return out;
+    }
+    std::map<std::string, double>::const_iterator find(const std::string& benchmark) const {
+        auto it = m_ms.find(benchmark);
+        if (it != m_ms.end() || benchmark.find('/') != std::string::npos)
+            return it;
+        for (it = m_ms.begin(); it != m_ms.end(); ++it)
+            if (it->first.rfind(benchmark + "/", 0) == 0)
+                return it;
+        return m_ms.end();
+    }
+
     std::map<std::string, double> m_ms;
 };
 

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <random>
+#include <sys/resource.h>
 
 using db::FieldDef;
 using db::FieldType;
@@ -106,8 +107,17 @@ Fixture& shared() {
     return *f;
 }
 
+// CPU time of the whole process (every thread), in milliseconds.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 void BM_LoadIntoGrid(benchmark::State& state) {
     db::Dataset& ds = registerData();
+    const double cpu = processCpuMs();
     for (auto _ : state) {
         ui::DataGrid grid;
         addColumns(grid);
@@ -115,6 +125,9 @@ void BM_LoadIntoGrid(benchmark::State& state) {
         benchmark::DoNotOptimize(grid.rowCountVisible());
     }
     state.counters["rows"] = kRows;
+    // the columns are built on several threads: their CPU time together, per load
+    state.counters["all_threads_cpu_ms"] =
+        (processCpuMs() - cpu) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 
