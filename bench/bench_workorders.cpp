@@ -98,15 +98,22 @@ void registerInBackground(benchmark::State& state, bool firstRows) {
     int rows = 0;
     for (auto _ : state) {
         bool painted = false;
-        QMetaObject::Connection c = QObject::connect(&ds, &db::Dataset::rowsReset, [&] {
+        QEventLoop loop; // waits without spinning: the reader and the server need the cores
+        QMetaObject::Connection c = QObject::connect(&ds, &db::Dataset::rowsReset, &loop, [&] {
             grid.view()->viewport()->repaint();
             painted = true;
+            if (firstRows)
+                loop.quit();
+        });
+        QObject::connect(&loader, &db::BackgroundQuery::runningChanged, &loop, [&](bool running) {
+            if (!running)
+                loop.quit();
         });
         QElapsedTimer t;
         t.start();
         loader.start(&ds);
-        while (firstRows ? !painted && loader.isRunning() : loader.isRunning())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (loader.isRunning() && !(firstRows && painted))
+            loop.exec();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         QObject::disconnect(c);
         if (!loader.errorText().isEmpty())
