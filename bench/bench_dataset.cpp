@@ -1,8 +1,9 @@
 // Opening a 100,000-row result set into a dataset, against a bare loop over the
 // same query through QSqlQuery. Needs a PostgreSQL server: the test support starts
 // a private one (or joins the one named by SKM_TEST_PG*).
-#include "support/TestDatabase.h"
+#include "BenchLines.h"
 #include "db/Dataset.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -27,7 +28,8 @@ skmtest::TestDatabase& database() {
 void BM_BareQueryLoop(benchmark::State& state) {
     auto& conn = database().sa();
     for (auto _ : state) {
-        QSqlQuery q = conn.exec(QString::fromLatin1(kSql), {{QStringLiteral("n"), int(state.range(0))}});
+        QSqlQuery q =
+            conn.exec(QString::fromLatin1(kSql), {{QStringLiteral("n"), int(state.range(0))}});
         qint64 n = 0;
         const int cols = q.record().count();
         while (q.next())
@@ -56,8 +58,7 @@ BENCHMARK(BM_DatasetOpen)->Arg(100000)->Unit(benchmark::kMillisecond)->Iteration
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchline::run(argc, argv,
+                   {{"dataset.open_100k", "BM_DatasetOpen", "BM_BareQueryLoop", nullptr}});
     return 0;
 }

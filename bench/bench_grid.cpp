@@ -1,5 +1,6 @@
 // The data grid over 200,000 register rows: load, one filter keystroke, grouping by two
 // columns with sums, sorting, painting; against a bare scan of the same texts.
+#include "BenchLines.h"
 #include "db/Dataset.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridModel.h"
@@ -11,6 +12,7 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <random>
+#include <sys/resource.h>
 
 using db::FieldDef;
 using db::FieldType;
@@ -105,8 +107,17 @@ Fixture& shared() {
     return *f;
 }
 
+// CPU time of the whole process (every thread), in milliseconds.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 void BM_LoadIntoGrid(benchmark::State& state) {
     db::Dataset& ds = registerData();
+    const double cpu = processCpuMs();
     for (auto _ : state) {
         ui::DataGrid grid;
         addColumns(grid);
@@ -114,6 +125,9 @@ void BM_LoadIntoGrid(benchmark::State& state) {
         benchmark::DoNotOptimize(grid.rowCountVisible());
     }
     state.counters["rows"] = kRows;
+    // the columns are built on several threads: their CPU time together, per load
+    state.counters["all_threads_cpu_ms"] =
+        (processCpuMs() - cpu) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -153,6 +167,33 @@ void BM_BareScan(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareScan)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Floor of loading: one read of every value the grid's columns hold.
+void BM_ReadEveryValue(benchmark::State& state) {
+    db::Dataset& ds = registerData();
+    for (auto _ : state) {
+        qint64 n = 0;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            for (int f = 0; f < ds.fieldCount(); ++f)
+                n += ds.value(r, f).isNull() ? 0 : 1;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_ReadEveryValue)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Floor of grouping and sorting: std::sort of 200,000 keys of 64 bits with their row numbers.
+void BM_BareSortKeys(benchmark::State& state) {
+    std::mt19937_64 rng(7);
+    std::vector<std::pair<quint64, int>> base(kRows);
+    for (int i = 0; i < kRows; ++i)
+        base[static_cast<size_t>(i)] = {rng() % 25000, i};
+    for (auto _ : state) {
+        auto keys = base;
+        std::sort(keys.begin(), keys.end());
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+BENCHMARK(BM_BareSortKeys)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_GroupTwoColumnsWithSums(benchmark::State& state) {
     Fixture& f = shared();
@@ -225,8 +266,15 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerData();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchline::run(
+        argc, argv,
+        {{"grid.load_200k", "BM_LoadIntoGrid", "BM_ReadEveryValue", "<=500"},
+         {"grid.filter_keystroke", "BM_FilterKeystroke", "BM_BareScan", "<=50"},
+         {"grid.group_two_columns_sums", "BM_GroupTwoColumnsWithSums", "BM_BareSortKeys", "<=30"},
+         {"grid.sort_number", "BM_SortByNumber", "BM_BareSortKeys", "<=50"},
+         {"grid.sort_text", "BM_SortByText", "BM_BareSortKeys", "<=100"},
+         {"grid.first_paint", "BM_FirstPaint", nullptr, "<=50"},
+         {"grid.scroll_frame", "BM_ScrollFrame", nullptr, "<=16"},
+         {"grid.edit_to_sums", "BM_EditCellToSums", nullptr, "<=5"}});
     return 0;
 }

@@ -1,5 +1,6 @@
 // Report engine: a landscape statement of 2,000 lines in three levels of groups
 // with sums, about 60 pages. Measures preparation, PDF export and peak memory.
+#include "BenchLines.h"
 #include "db/Dataset.h"
 #include "db/Decimal.h"
 #include "platform/report/Report.h"
@@ -58,13 +59,15 @@ struct Fixture {
                             QVariant::fromValue(qty), QVariant::fromValue(price),
                             QVariant::fromValue(qty * price)});
         }
-        data.loadRows({{"A", db::FieldType::Text}, {"B", db::FieldType::Text},
-                       {"C", db::FieldType::Text}, {"Desc", db::FieldType::Text},
-                       {"Qty", db::FieldType::Decimal}, {"Price", db::FieldType::Decimal},
+        data.loadRows({{"A", db::FieldType::Text},
+                       {"B", db::FieldType::Text},
+                       {"C", db::FieldType::Text},
+                       {"Desc", db::FieldType::Text},
+                       {"Qty", db::FieldType::Decimal},
+                       {"Price", db::FieldType::Decimal},
                        {"Amount", db::FieldType::Decimal}},
                       std::move(rows));
-        report.setTemplate(
-            report::ReportTemplate::parse(kTemplate, "bench.rpt.xml", QString()));
+        report.setTemplate(report::ReportTemplate::parse(kTemplate, "bench.rpt.xml", QString()));
         report.addDataset("s", &data);
         report.setLocale(QLocale::c());
     }
@@ -129,8 +132,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchline::run(argc, argv,
+                   {{"report.prepare_2000_rows", "BM_Prepare", "BM_ScanFloor", nullptr},
+                    {"report.export_pdf", "BM_ExportPdf", "BM_ScanFloor", nullptr}});
     return 0;
 }

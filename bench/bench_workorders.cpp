@@ -2,7 +2,9 @@
 // 5,000 work orders, 100,000 lines over a year): the register query and its grid
 // for the whole year, a 200-line save through the entry dialog's transaction, and
 // preparing a printout — each next to the bare queries it is made of.
+#include "BenchLines.h"
 #include "app/SessionContext.h"
+#include "db/BackgroundQuery.h"
 #include "db/DbError.h"
 #include "db/TransactionGuard.h"
 #include "platform/report/PreparedReport.h"
@@ -14,8 +16,11 @@
 #include "workorders/TDMSPK.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -60,9 +65,8 @@ void BM_RegisterYearQuery(benchmark::State& state) {
     state.counters["rows"] = p.dm.adospProjectSPKMandorView.rowCount();
 }
 
-void BM_RegisterYearQueryAndGrid(benchmark::State& state) {
-    LargeProject& p = large();
-    ui::DataGrid grid;
+// The register's columns, grouped by foreman and number.
+void registerColumns(ui::DataGrid& grid) {
     for (const char* f :
          {"MandorName", "SPKCode", "StatusDesc", "SPKDate", "CoaFullName", "SPKDWorkDesc",
           "SPKDQuantity", "SPKDPriceAmount", "SPKDTotalAmount", "RealisasiTotalAmount"}) {
@@ -73,8 +77,66 @@ void BM_RegisterYearQueryAndGrid(benchmark::State& state) {
         }
         grid.addColumn(c);
     }
-    grid.setDataset(&p.dm.adospProjectSPKMandorView);
     grid.setGroupColumns({QStringLiteral("MandorName"), QStringLiteral("SPKCode")});
+}
+
+// The year read in the background into the grouped grid on screen: the time until the first
+// rows are painted (firstRows) or until every row is in and grouped (all).
+void registerInBackground(benchmark::State& state, bool firstRows) {
+    LargeProject& p = large();
+    db::Dataset& ds = p.dm.adospProjectSPKMandorView;
+    ds.setParam(QStringLiteral("ProjectID"), p.projectID);
+    ds.setParam(QStringLiteral("PeriodBegin"), QDateTime(kLastDay.addYears(-1), QTime(0, 0)));
+    ds.setParam(QStringLiteral("PeriodEnd"), QDateTime(kLastDay, QTime(0, 0)));
+    ui::DataGrid grid;
+    registerColumns(grid);
+    grid.setDataset(&ds);
+    grid.resize(1200, 700);
+    grid.show();
+    db::BackgroundQuery loader;
+    grid.setLoader(&loader);
+    int rows = 0;
+    for (auto _ : state) {
+        bool painted = false;
+        QEventLoop loop; // waits without spinning: the reader and the server need the cores
+        QMetaObject::Connection c = QObject::connect(&ds, &db::Dataset::rowsReset, &loop, [&] {
+            grid.view()->viewport()->repaint();
+            painted = true;
+            if (firstRows)
+                loop.quit();
+        });
+        QObject::connect(&loader, &db::BackgroundQuery::runningChanged, &loop, [&](bool running) {
+            if (!running)
+                loop.quit();
+        });
+        QElapsedTimer t;
+        t.start();
+        loader.start(&ds);
+        if (loader.isRunning() && !(firstRows && painted))
+            loop.exec();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        QObject::disconnect(c);
+        if (!loader.errorText().isEmpty())
+            state.SkipWithError(qPrintable(loader.errorText()));
+        loader.cancel();
+        rows = grid.rowCountVisible();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_RegisterYearFirstRows(benchmark::State& state) {
+    registerInBackground(state, true);
+}
+
+void BM_RegisterYearBackgroundGrid(benchmark::State& state) {
+    registerInBackground(state, false);
+}
+
+void BM_RegisterYearQueryAndGrid(benchmark::State& state) {
+    LargeProject& p = large();
+    ui::DataGrid grid;
+    registerColumns(grid);
+    grid.setDataset(&p.dm.adospProjectSPKMandorView);
     for (auto _ : state) {
         p.dm.openProjectSPKMandorView(p.projectID, kLastDay.addYears(-1), kLastDay);
         benchmark::DoNotOptimize(grid.rowCountVisible());
@@ -209,6 +271,11 @@ void BM_PrintQueryBare(benchmark::State& state) {
 BENCHMARK(BM_RegisterYearBare)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegisterYearQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegisterYearQueryAndGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RegisterYearFirstRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_RegisterYearBackgroundGrid)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(BM_Save200RoundTripsBare)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Save200Lines)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PrintQueryBare)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -217,8 +284,16 @@ BENCHMARK(BM_PreparePrintout)->Unit(benchmark::kMillisecond)->Iterations(20);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchline::run(
+        argc, argv,
+        {{"register.year_query", "BM_RegisterYearQuery", "BM_RegisterYearBare", "<1000"},
+         {"register.year_query_grid", "BM_RegisterYearQueryAndGrid", "BM_RegisterYearBare",
+          "<1000"},
+         {"register.year_first_rows_painted", "BM_RegisterYearFirstRows", "BM_RegisterYearBare",
+          "<200"},
+         {"register.year_background_grid", "BM_RegisterYearBackgroundGrid", "BM_RegisterYearBare",
+          "<1000"},
+         {"workorder.save_200_lines", "BM_Save200Lines", "BM_Save200RoundTripsBare", "<75"},
+         {"workorder.prepare_printout", "BM_PreparePrintout", "BM_PrintQueryBare", nullptr}});
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <deque>
 
@@ -101,7 +102,10 @@ void BackgroundQuery::start(Dataset* dataset, const ConnectionSettings& settings
                     run->pages.push_back(std::move(page));
                     post();
                     lock.unlock();
-                    limit = static_cast<size_t>(pageSize);
+                    // pages grow: each costs the screen a pass over the rows it holds
+                    limit = limit < static_cast<size_t>(pageSize)
+                                ? static_cast<size_t>(pageSize)
+                                : std::min(limit * 2, static_cast<size_t>(pageSize) * 16);
                     page = {};
                     page.reserve(limit);
                 }

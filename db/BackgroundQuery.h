@@ -31,6 +31,7 @@ public:
     explicit BackgroundQuery(QObject* parent = nullptr);
     ~BackgroundQuery() override; // cancels a running read and waits for its thread
 
+    // Rows of the second page; each later page is twice the one before, up to 16 times this.
     void setPageSize(int rows) { m_pageSize = rows > 0 ? rows : 1; }
     int pageSize() const { return m_pageSize; }
     // Rows of the first page, smaller so that it comes quickly; later pages are pageSize.

@@ -136,7 +136,7 @@ void GridModel::rebuildCaches() {
             }
         }
         if (!built) {
-            if (m_dataset && field < 0)
+            if (m_dataset && m_dataset->isOpen() && field < 0) // closed: fields come later
                 qWarning("Grid column '%s' has no field in dataset '%s'",
                          qPrintable(m_columns[c].fieldName), qPrintable(m_dataset->objectName()));
             cache.clear();
