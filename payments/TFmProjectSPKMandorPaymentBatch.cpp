@@ -36,7 +36,7 @@ QString rowText(const db::Dataset& ds, const char16_t* field) {
 } // namespace
 
 TFmProjectSPKMandorPaymentBatch::TFmProjectSPKMandorPaymentBatch(QWidget* parent)
-    : TFmTemplateDialog(QStringLiteral(" [ SPK Mandor - Payment Entry ]"), batchFrame(), parent),
+    : TFmTemplateDialog(QStringLiteral("SPK Mandor - Payment Entry"), batchFrame(), parent),
       m_dm(TDMSPKPayment::instance()) {
     setObjectName(QStringLiteral("FmProjectSPKMandorPaymentBatch"));
     setWindowTitle(QStringLiteral("SPK Mandor - Payment Entry"));

@@ -37,7 +37,7 @@ QString rowText(const db::Dataset& ds, const char16_t* field) {
 
 TFmProjectSPKMandorPaymentEntry::TFmProjectSPKMandorPaymentEntry(const ReceiptContext& receipt,
                                                                  QWidget* parent)
-    : TFmTemplateDialog(QStringLiteral(" [ SPK Mandor - Payment Entry ]"), receiptFrame(), parent),
+    : TFmTemplateDialog(QStringLiteral("SPK Mandor - Payment Entry"), receiptFrame(), parent),
       m_dm(TDMSPKPayment::instance()), m_receipt(receipt) {
     setObjectName(QStringLiteral("FmProjectSPKMandorPaymentEntry"));
     setWindowTitle(QStringLiteral("SPK Mandor - Payment Entry"));

@@ -34,7 +34,7 @@ TFmTemplateDialog::Frame progressFrame() {
 
 TFmProjectSPKMandorPaymentProgress::TFmProjectSPKMandorPaymentProgress(
     ProgressKind kind, const ReceiptContext& receipt, QWidget* parent)
-    : TFmTemplateDialog(QStringLiteral(" [ SPK Mandor - Payment Entry ]"), progressFrame(), parent),
+    : TFmTemplateDialog(QStringLiteral("SPK Mandor - Payment Entry"), progressFrame(), parent),
       m_dm(TDMSPKPayment::instance()), m_kind(kind), m_receipt(receipt) {
     setWindowTitle(kind == ProgressKind::ByVolume ? QStringLiteral("Progress By Volume")
                                                   : QStringLiteral("Progress By Percentage"));

@@ -32,7 +32,7 @@ QToolButton* toolButton(const char* name, const QString& text, QWidget* parent) 
 } // namespace
 
 TFmProjectSPKMandorPaymentView::TFmProjectSPKMandorPaymentView(QWidget* parent)
-    : TFmTemplateModule(QStringLiteral("[ SPK Mandor - Payment List ]"), parent),
+    : TFmTemplateModule(QStringLiteral("SPK Mandor - Payment List"), parent),
       m_dm(TDMSPKPayment::instance()) {
     setObjectName(QStringLiteral("FmProjectSPKMandorPaymentView"));
 
