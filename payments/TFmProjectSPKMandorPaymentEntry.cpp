@@ -102,6 +102,7 @@ TFmProjectSPKMandorPaymentEntry::TFmProjectSPKMandorPaymentEntry(const ReceiptCo
           {"PaymentPPnAmount", "PPn", 90, money, sum},
           {"PaymentGrandTotalAmount", "Grand Total", 100, money, sum},
           {"PaymentTotalAmount", "Nilai Dibayarkan", 100, money, sum}}}});
+    cxGrid1->setFooterVisible(true);
 
     cxButton3 = new QPushButton(QStringLiteral("Add"), client);
     cxButton3->setObjectName(QStringLiteral("cxButton3"));

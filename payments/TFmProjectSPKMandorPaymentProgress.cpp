@@ -6,6 +6,8 @@
 #include "platform/ui/LookupBox.h"
 #include "platform/ui/MessageService.h"
 
+#include <QComboBox>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +93,14 @@ TFmProjectSPKMandorPaymentProgress::TFmProjectSPKMandorPaymentProgress(
     // Bound with the fields known: an empty list of the right shape.
     m_dm->openDetailList(m_kind, QString(), 0);
     cxGrid1->setDataset(&lines);
+    cboSPKNo->comboBox()->setFocus();
+}
+
+void TFmProjectSPKMandorPaymentProgress::reject() {
+    if (m_fixed)
+        TFmTemplateDialog::reject();
+    else
+        rejectWithoutAsking();
 }
 
 TFmProjectSPKMandorPaymentProgress::~TFmProjectSPKMandorPaymentProgress() {
@@ -132,6 +142,7 @@ void TFmProjectSPKMandorPaymentProgress::buildGrid() {
           {"PaymentAmount", "Saat Ini", 100, money, ColFooterSum},
           {"PaymentTotalAmount", "s.d Saat Ini", 100, money, ColFooterSum}}},
     });
+    cxGrid1->setFooterVisible(true);
 }
 
 void TFmProjectSPKMandorPaymentProgress::setFixed(bool fixed) {

@@ -34,6 +34,8 @@ public:
 
     bool DoValidateOK() override;
     void cxButton1Click();
+    // Asks before discarding only when a work order is fixed (progress may be typed).
+    void reject() override;
 
     ui::LookupBox* cboSPKNo;
     QPushButton* cxButton1;

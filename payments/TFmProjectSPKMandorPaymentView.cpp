@@ -131,6 +131,7 @@ void TFmProjectSPKMandorPaymentView::buildGrid() {
           {"PaymentTotalAmount", "Nilai Dibayarkan", 100, money, sum}}},
     });
     cxGrid1->setFilterRowVisible(true);
+    cxGrid1->setFooterVisible(true);
 }
 
 void TFmProjectSPKMandorPaymentView::openQuery() {

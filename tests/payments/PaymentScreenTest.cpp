@@ -225,6 +225,9 @@ TEST_F(PaymentScreenTest, PercentageDialogDerivesTheVolume) {
             .expect(MsgKind::Warning, QStringLiteral("tidak ada SPK yang akan diproses"));
         EXPECT_FALSE(dlg.runSave());
     }
+    // Nothing fixed, nothing to lose: Escape closes without a question.
+    drv.key(QStringLiteral("cboSPKNo"), Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
 }
 
 TEST_F(PaymentScreenTest, AWorkOrderWithAPaymentInProgressIsRefusedAtSet) {
