@@ -425,4 +425,37 @@ TEST_F(PaymentScreenTest, AnEmptyReceiptShowsInTheRegisterAndCanBeDeleted) {
     EXPECT_EQ(reg.rowCount(), 0);
 }
 
+// The period editors apply on Refresh only; Update opens the receipt of the row
+// with its own foreman and period.
+TEST_F(PaymentScreenTest, RefreshAppliesThePeriodAndUpdateOpensTheFocusedReceipt) {
+    ASSERT_TRUE(dm.createReceipt({QStringLiteral("KW-OLD"), fx.project, fx.foremanB,
+                                  QDate(2026, 1, 5), QDate(2026, 1, 18)})
+                    .ok());
+    view = new TFmProjectSPKMandorPaymentView;
+    const db::Dataset& reg = dm.adospProjectSPKMandorPaymentView;
+    EXPECT_EQ(reg.rowCount(), 0);
+    view->datPeriodStart->setDate(QDate(2026, 1, 12));
+    view->datPeriodEnd->setDate(QDate(2026, 1, 12));
+    EXPECT_EQ(reg.rowCount(), 0);
+    view->TBtnCompanyRefresh->click();
+    ASSERT_EQ(reg.rowCount(), 1);
+
+    view->cxGrid1->focusDatasetRow(0);
+    ScreenDriver drv;
+    bool opened = false;
+    drv.onNextModal<TFmProjectSPKMandorPaymentEntry>([&](TFmProjectSPKMandorPaymentEntry* rs) {
+        opened = true;
+        EXPECT_EQ(rs->receipt().companyID, fx.foremanB);
+        EXPECT_EQ(rs->txtSPKMandorName->text(), QStringLiteral("CV. BANGUN BERSAMA"));
+        EXPECT_EQ(rs->txtSPKMandorTelp->text(), QStringLiteral("022-7002"));
+        EXPECT_EQ(rs->datSPKPaymentPeriodEnd->date(), QDate(2026, 1, 18));
+        EXPECT_EQ(rs->txtProjectLocation->text(), QStringLiteral("BANDUNG"));
+        rs->btnClose->click();
+    });
+    view->ToolButton11->click();
+    drv.verifyModals();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(reg.rowCount(), 1); // re-read after the screen closed
+}
+
 } // namespace
