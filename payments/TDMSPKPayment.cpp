@@ -6,6 +6,7 @@
 #include "db/TransactionGuard.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPrinter.h"
+#include "platform/ui/DisplayFormat.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -97,6 +98,12 @@ TDMSPKPayment::TDMSPKPayment(db::Connection* connection, QObject* parent)
     for (const auto& [ds, name] : names)
         ds->setObjectName(QString::fromLatin1(name));
 
+    // The lookup box lists the work-order value as text in the money format.
+    adodsSPKMandorList.addCalculatedField(
+        QStringLiteral("SPKTotalAmountText"), FieldType::Text, [](const db::Dataset& d, int r) {
+            static const ui::DisplayFormat money(QStringLiteral("#,##0;(#,##0)"));
+            return QVariant(money.formatNumber(dec(d, r, u"SPKTotalAmount")));
+        });
     addProgressFields(adodsProjectSPKPaymentDetailList, ProgressKind::ByVolume);
     addProgressFields(adodsProjectSPKPaymentDetailList2, ProgressKind::ByPercentage);
 

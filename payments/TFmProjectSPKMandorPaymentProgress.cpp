@@ -47,7 +47,7 @@ TFmProjectSPKMandorPaymentProgress::TFmProjectSPKMandorPaymentProgress(
     cboSPKNo->setDataset(&m_dm->adodsSPKMandorList);
     cboSPKNo->setFields(QStringLiteral("SPKCode"), QStringLiteral("SPKCode"),
                         {{QStringLiteral("SPKCode"), QStringLiteral("No. SPK"), 160},
-                         {QStringLiteral("SPKTotalAmount"), QStringLiteral("Nilai SPK"), 120}});
+                         {QStringLiteral("SPKTotalAmountText"), QStringLiteral("Nilai SPK"), 120}});
     cxButton1 = new QPushButton(QStringLiteral("Set"), client);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
     txtSPKPaymentIndex = readOnlyEdit("txtSPKPaymentIndex", client);
