@@ -4,6 +4,7 @@
 #include "budget/BudgetModule.h"
 #include "masterdata/MasterDataModule.h"
 #include "materials/TDMPKM.h"
+#include "payments/PaymentsModule.h"
 #include "pettycash/TDMPC.h"
 #include "projects/TDMProject.h"
 #include "workorders/WorkOrdersModule.h"
@@ -23,6 +24,7 @@ void registerModules(ScreenRegistry& registry) {
     masterdata::registerModule(registry);
     budget::registerModule(registry);
     workorders::registerModule(registry);
+    payments::registerModule(registry);
     registerDataModule<TDMPC>(registry);
     registerDataModule<TDMPKM>(registry);
 }
