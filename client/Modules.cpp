@@ -3,8 +3,8 @@
 #include "app/ScreenRegistry.h"
 #include "budget/BudgetModule.h"
 #include "masterdata/MasterDataModule.h"
-#include "materials/TDMPKM.h"
-#include "pettycash/TDMPC.h"
+#include "materials/MaterialsModule.h"
+#include "pettycash/PettyCashModule.h"
 #include "projects/TDMProject.h"
 #include "workorders/WorkOrdersModule.h"
 
@@ -23,6 +23,6 @@ void registerModules(ScreenRegistry& registry) {
     masterdata::registerModule(registry);
     budget::registerModule(registry);
     workorders::registerModule(registry);
-    registerDataModule<TDMPC>(registry);
-    registerDataModule<TDMPKM>(registry);
+    pettycash::registerModule(registry);
+    materials::registerModule(registry);
 }
