@@ -149,13 +149,13 @@ void BM_PCRegisterYear(benchmark::State& s) {
     registerOpen(s, kYearStart, kYearEnd);
 }
 
-// Floor: the bare update of 500 vouchers' report code and status.
+// Floor: the bare update of the 500 vouchers' report columns, rolled back.
 void BM_Generate500Floor(benchmark::State& state) {
     LargeProject& p = large();
     for (auto _ : state) {
         p.db.sa().begin();
-        p.db.sa().exec(QStringLiteral("SELECT count(*) FROM mstProjectPC WHERE ReceiptCode "
-                                      "BETWEEN 'BKK/B/18001' AND 'BKK/B/18500' FOR UPDATE"));
+        p.db.sa().exec(QStringLiteral("UPDATE mstProjectPC SET PCCode = 'FLOOR', StatusID = 1 "
+                                      "WHERE ReceiptCode BETWEEN 'BKK/B/18001' AND 'BKK/B/18500'"));
         p.db.sa().rollback();
     }
 }

@@ -25,7 +25,7 @@ TFmTemplateDialog::Frame entryFrame() {
 } // namespace
 
 TFmProjectSPBEntry::TFmProjectSPBEntry(QWidget* parent)
-    : TFmTemplateDialog(QStringLiteral(" [ SPB - Pendataan ]"), entryFrame(), parent) {
+    : TFmTemplateDialog(QStringLiteral("SPB - Pendataan"), entryFrame(), parent) {
     setObjectName(QStringLiteral("FmProjectSPBEntry"));
     setWindowTitle(QStringLiteral("SPB - Pendataan"));
     txtProject = new QLineEdit(pClient);

@@ -29,7 +29,7 @@ QToolButton* toolButton(const char* name, const QString& text, QWidget* parent) 
 } // namespace
 
 TFmProjectSPBView::TFmProjectSPBView(QWidget* parent)
-    : TFmTemplateModule(QStringLiteral("[ Project - Pendataan dan Monitoring SPB ]"), parent),
+    : TFmTemplateModule(QStringLiteral("Project - Pendataan dan Monitoring SPB"), parent),
       m_dm(TDMPKM::instance()) {
     setObjectName(QStringLiteral("FmProjectSPBView"));
 

@@ -14,8 +14,7 @@ namespace pettycash {
 
 TFmProjectPCGenerateEntry::TFmProjectPCGenerateEntry(int projectID, const QString& pcCode,
                                                      QWidget* parent)
-    : TFmTemplateDialog(QStringLiteral(" [ Project Cost - Pembuatan PC ]"), documentFrame(),
-                        parent),
+    : TFmTemplateDialog(QStringLiteral("Project Cost - Pembuatan PC"), documentFrame(), parent),
       m_dm(TDMPC::instance()), m_projectID(projectID), m_pcCode(pcCode.trimmed()) {
     setObjectName(QStringLiteral("FmProjectPCGenerateEntry"));
     setWindowTitle(QStringLiteral("Project Cost - Pembuatan PC"));

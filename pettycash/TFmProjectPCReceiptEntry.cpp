@@ -42,7 +42,7 @@ TFmTemplateDialog::Frame voucherFrame() {
 
 TFmProjectPCReceiptEntry::TFmProjectPCReceiptEntry(EntryMode mode, const QString& receiptCode,
                                                    QWidget* parent)
-    : TFmTemplateDialog(QStringLiteral(" [ Project Cost - Pendataan Kwitansi ]"), voucherFrame(),
+    : TFmTemplateDialog(QStringLiteral("Project Cost - Pendataan Kwitansi"), voucherFrame(),
                         parent),
       m_dm(TDMPC::instance()), m_mode(mode) {
     setObjectName(QStringLiteral("FmProjectPCReceiptEntry"));
@@ -144,8 +144,8 @@ TFmProjectPCReceiptEntry::TFmProjectPCReceiptEntry(EntryMode mode, const QString
     auto* body = new QVBoxLayout(pClient);
     body->setContentsMargins(6, 4, 6, 6);
     body->addWidget(splitter);
-    resize(1050, 560);
-    splitter->setSizes({350, 700});
+    resize(1180, 580);
+    splitter->setSizes({360, 820});
 
     connect(cboRAP, &ui::LookupBox::valueChanged, this,
             &TFmProjectPCReceiptEntry::cboRAPPropertiesEditValueChanged);
@@ -157,6 +157,7 @@ TFmProjectPCReceiptEntry::TFmProjectPCReceiptEntry(EntryMode mode, const QString
     cboUnit->setFields(QStringLiteral("MeasurementID"), QStringLiteral("MeasurementCode"),
                        {{QStringLiteral("MeasurementCode"), QStringLiteral("Satuan"), 80}});
     m_loaded = DoLoadData(receiptCode);
+    txtProject->setCursorPosition(0);
     cboRAP->setDataset(&m_dm->adodsProjectRAP2);
     cboRAP->setFields(QStringLiteral("RAP2ID"), QStringLiteral("RAPFullName"),
                       {{QStringLiteral("COAFullName"), QStringLiteral("Kode Pekerjaan"), 200},
@@ -170,16 +171,16 @@ void TFmProjectPCReceiptEntry::buildGrid() {
     const char* money2 = "#,##0.00;(#,##0.00)";
     cxGrid1->addColumns(std::vector<GridBandSpec>{
         {"RAP",
-         {{"CoaFullName", "Pekerjaan", 150},
-          {"RAPFullName", "Uraian", 200},
-          {"RAPLocation", "Lokasi", 90},
+         {{"CoaFullName", "Pekerjaan", 120},
+          {"RAPFullName", "Uraian", 160},
+          {"RAPLocation", "Lokasi", 70},
           {"ProjectFullName", "Project", 100, nullptr, ColHidden | ColNotOffered}}},
         {"Transaksi",
-         {{"PCDDesc", "Uraian", 180, nullptr, ColEditable},
-          {"MeasurementCode", "Satuan", 55},
-          {"PCDQuantity", "Volume", 80, "#,##0.000;(#,##0.000)", ColEditable},
-          {"PCDPriceAmount", "Harga", 95, money2, ColEditable},
-          {"PCDTotalAmount", "Total", 110, money2, ColFooterSum}}},
+         {{"PCDDesc", "Uraian", 150, nullptr, ColEditable},
+          {"MeasurementCode", "Satuan", 50},
+          {"PCDQuantity", "Volume", 70, "#,##0.000;(#,##0.000)", ColEditable},
+          {"PCDPriceAmount", "Harga", 85, money2, ColEditable},
+          {"PCDTotalAmount", "Total", 95, money2, ColFooterSum}}},
     });
 }
 

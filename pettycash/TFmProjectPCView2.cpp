@@ -33,7 +33,7 @@ QToolButton* toolButton(const char* name, const QString& text, QWidget* parent) 
 } // namespace
 
 TFmProjectPCView2::TFmProjectPCView2(QWidget* parent)
-    : TFmTemplateModule(QStringLiteral("[ LPP - Pendataan Voucher ]"), parent),
+    : TFmTemplateModule(QStringLiteral("LPP - Pendataan Voucher"), parent),
       m_dm(TDMPC::instance()) {
     setObjectName(QStringLiteral("FmProjectPCView2"));
 
