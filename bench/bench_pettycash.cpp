@@ -153,10 +153,11 @@ void BM_PCRegisterYear(benchmark::State& s) {
 void BM_Generate500Floor(benchmark::State& state) {
     LargeProject& p = large();
     for (auto _ : state) {
-        p.db.sa().begin();
-        p.db.sa().exec(QStringLiteral("UPDATE mstProjectPC SET PCCode = 'FLOOR', StatusID = 1 "
-                                      "WHERE ReceiptCode BETWEEN 'BKK/B/18001' AND 'BKK/B/18500'"));
-        p.db.sa().rollback();
+        p.db.owner().begin();
+        p.db.owner().exec(
+            QStringLiteral("UPDATE mstProjectPC SET PCCode = 'FLOOR', StatusID = 1 "
+                           "WHERE ReceiptCode BETWEEN 'BKK/B/18001' AND 'BKK/B/18500'"));
+        p.db.owner().rollback();
     }
 }
 

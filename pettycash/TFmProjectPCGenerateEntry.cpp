@@ -29,6 +29,7 @@ TFmProjectPCGenerateEntry::TFmProjectPCGenerateEntry(int projectID, const QStrin
           {"PCDTotalAmount", "Total", 130, "#,##0.00;(#,##0.00)", ColFooterSum},
           {"ReceiptPayee", "Pelaku Transaksi", 140, nullptr, ColHidden}}},
     });
+    cxGrid1->setFooterVisible(true);
     auto* body = new QVBoxLayout(pClient);
     body->setContentsMargins(6, 4, 6, 6);
     body->addWidget(cxGrid1);

@@ -182,6 +182,7 @@ void TFmProjectPCReceiptEntry::buildGrid() {
           {"PCDPriceAmount", "Harga", 85, money2, ColEditable},
           {"PCDTotalAmount", "Total", 95, money2, ColFooterSum}}},
     });
+    cxGrid1->setFooterVisible(true);
 }
 
 void TFmProjectPCReceiptEntry::showEvent(QShowEvent* event) {

@@ -128,6 +128,7 @@ void TFmProjectPCView2::buildGrid() {
           {"RAPTotalAmount", "Total", 110, money2}}},
     });
     cxGrid1->setFilterRowVisible(true);
+    cxGrid1->setFooterVisible(true);
 }
 
 void TFmProjectPCView2::openQuery() {
