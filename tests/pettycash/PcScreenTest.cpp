@@ -358,3 +358,55 @@ TEST_F(PcScreenTest, GenerationWithNothingOfferedShowsBothWarnings) {
 }
 
 } // namespace
+
+namespace {
+
+// What the register does on a row, by the state of its voucher's report.
+TEST_F(PcScreenTest, RegisterCommandsFollowTheReportState) {
+    VoucherDraft d = voucher({line(item, "1", "100")});
+    d.date = QDate::currentDate();
+    const QString free = saved(d);
+    const QString closed = saved(d);
+    const QString lpp = gathered({closed});
+    db.exec(QStringLiteral("UPDATE mstProjectPCReport SET StatusID = 5 WHERE PCCode = :c"),
+            {{QStringLiteral("c"), lpp}});
+    db.exec(QStringLiteral("UPDATE mstProjectPC SET StatusID = 5 WHERE PCCode = :c"),
+            {{QStringLiteral("c"), lpp}});
+    TFmProjectPCView2 view;
+    ScreenDriver drv(&view);
+    drv.show();
+
+    focusReceipt(view, closed);
+    {
+        MessageScript ms; // a closed report takes no generation: nothing opens, nothing said
+        view.ToolButton3->click();
+    }
+    view.ToolButton7->click();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("rptProjectCostFormA")});
+
+    focusReceipt(view, free);
+    {
+        MessageScript ms;
+        ms.expect(MsgKind::Information,
+                  QStringLiteral("PC tidak dapat dicetak karena belum terdaftar."));
+        view.ToolButton7->click();
+    }
+    view.ToolButton13->click();
+    EXPECT_EQ(printed.last(), QStringLiteral("rptProjectReceiptPrint"));
+
+    // Update of a free voucher opens it in the dialog.
+    drv.onNextModal<TFmProjectPCReceiptEntry>([&](TFmProjectPCReceiptEntry* dlg) {
+        EXPECT_EQ(dlg->mode(), EntryMode::Update);
+        EXPECT_EQ(dlg->txtReceiptCode->text(), free);
+        dlg->rejectWithoutAsking();
+    });
+    {
+        MessageScript ms;
+        ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah kwitansi akan di-update?"),
+                  MsgAnswer::Yes);
+        view.ToolButton11->click();
+    }
+    drv.verifyModals();
+}
+
+} // namespace
