@@ -3,9 +3,9 @@
 #include "app/ScreenRegistry.h"
 #include "budget/BudgetModule.h"
 #include "masterdata/MasterDataModule.h"
-#include "materials/TDMPKM.h"
 #include "payments/PaymentsModule.h"
-#include "pettycash/TDMPC.h"
+#include "materials/MaterialsModule.h"
+#include "pettycash/PettyCashModule.h"
 #include "projects/TDMProject.h"
 #include "workorders/WorkOrdersModule.h"
 
@@ -25,6 +25,6 @@ void registerModules(ScreenRegistry& registry) {
     budget::registerModule(registry);
     workorders::registerModule(registry);
     payments::registerModule(registry);
-    registerDataModule<TDMPC>(registry);
-    registerDataModule<TDMPKM>(registry);
+    pettycash::registerModule(registry);
+    materials::registerModule(registry);
 }

@@ -1,13 +1,46 @@
 #include "TDMPKM.h"
 
+namespace materials {
+
+namespace {
+
+const char* const kViewSql = R"SQL(
+SELECT * FROM procProjectPKMView(CAST(:DepartmentSymbol AS varchar), CAST(:ProjectID AS integer),
+    CAST(:PeriodStart AS timestamp), CAST(:PeriodEnd AS timestamp))
+)SQL";
+
+const char* const kMaterialSql = "SELECT * FROM procMaterialList()";
+
+} // namespace
+
 TDMPKM* TDMPKM::s_instance = nullptr;
 
-TDMPKM::TDMPKM(db::Connection* connection, QObject* parent) : QObject(parent), m_connection(connection) {
+TDMPKM::TDMPKM(db::Connection* connection, QObject* parent)
+    : QObject(parent), adodsProjectPKMView(connection, QString::fromUtf8(kViewSql)),
+      adodsMaterial(connection, QString::fromUtf8(kMaterialSql)) {
     s_instance = this;
     setObjectName(QStringLiteral("DMPKM"));
+    adodsProjectPKMView.setObjectName(QStringLiteral("adodsProjectPKMView"));
+    adodsMaterial.setObjectName(QStringLiteral("adodsMaterial"));
 }
 
 TDMPKM::~TDMPKM() {
     if (s_instance == this)
         s_instance = nullptr;
 }
+
+void TDMPKM::openProjectPKMView(const QString& departmentSymbol, int projectID, const QDate& start,
+                                const QDate& end) {
+    adodsProjectPKMView.close();
+    adodsProjectPKMView.setParam(QStringLiteral("DepartmentSymbol"), departmentSymbol);
+    adodsProjectPKMView.setParam(QStringLiteral("ProjectID"), projectID);
+    adodsProjectPKMView.setParam(QStringLiteral("PeriodStart"), QDateTime(start, QTime(0, 0)));
+    adodsProjectPKMView.setParam(QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0)));
+    adodsProjectPKMView.open();
+}
+
+void TDMPKM::openMaterial() {
+    adodsMaterial.reopen();
+}
+
+} // namespace materials

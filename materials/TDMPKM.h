@@ -1,12 +1,18 @@
 #pragma once
 
+#include "db/Dataset.h"
+
+#include <QDate>
 #include <QObject>
 
 namespace db {
 class Connection;
 }
 
-// The material-request data module.
+namespace materials {
+
+// The material-request data module: the monitoring rows of the register (request
+// lines with ordered, delivered and outstanding quantities) and the material list.
 class TDMPKM : public QObject {
     Q_OBJECT
 public:
@@ -14,7 +20,17 @@ public:
     ~TDMPKM() override;
     static TDMPKM* instance() { return s_instance; }
 
+    // One row per request line (DepartmentSymbol, ProjectID, PeriodStart, PeriodEnd).
+    db::Dataset adodsProjectPKMView;
+    // Elements of type '01' with their unit.
+    db::Dataset adodsMaterial;
+
+    void openProjectPKMView(const QString& departmentSymbol, int projectID, const QDate& start,
+                            const QDate& end);
+    void openMaterial();
+
 private:
-    db::Connection* m_connection;
     static TDMPKM* s_instance;
 };
+
+} // namespace materials

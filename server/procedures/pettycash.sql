@@ -848,6 +848,8 @@ LANGUAGE sql
 STABLE
 SECURITY DEFINER
 SET search_path = public
+-- A year of a large project sorts some 40,000 wide rows: keep the sort in memory.
+SET work_mem = '64MB'
 AS $$
     WITH prm AS (
         SELECT procProjectPCView.ProjectID AS ProjectID,
