@@ -22,8 +22,8 @@ SELECT l.UserCodeOUT AS UserCode, l.UserName, l.UserID, l.Hasil
 FROM procLogin(CAST(:pUserCode AS varchar), CAST(:pPassword AS varchar),
                CAST(:pModuleCode AS varchar)) l)";
 
-// Approved projects of the user's scope. The project manager is one name even
-// when the team lists two active project managers (the latest period first).
+// Approved projects of the user's scope, with the project manager of vwProjectLeader
+// and the client company as the owner.
 const char* const kProjectSql = R"(
 WITH prm AS (SELECT CAST(:UserID AS integer) AS UserID)
 SELECT p.ProjectID, p.ProjectOwnerID, oc.CompanyName AS ProjectCompanyName,
@@ -31,22 +31,15 @@ SELECT p.ProjectID, p.ProjectOwnerID, oc.CompanyName AS ProjectCompanyName,
        p.ContractTypeID, ct.ContractTypeName,
        CAST(p.ProjectCode || ' - ' || p.ProjectName AS varchar(128)) AS ProjectFullName,
        p.ProjectCode, p.ProjectName, p.ProjectYear,
-       (SELECT c.ContactName
-        FROM mstProjectTeam tm
-        JOIN prefJobTitle j ON j.JobTitleID = tm.JobTitleID
-        LEFT JOIN mstEmployee e ON e.EmployeeID = tm.EmployeeID
-        LEFT JOIN mstContact c ON c.ContactID = e.ContactID
-        WHERE tm.ProjectID = p.ProjectID AND j.JobTitleName = 'Project Manager'
-          AND tm.StatusID = 7
-        ORDER BY tm.PeriodStart DESC NULLS LAST, tm.EmployeeID
-        LIMIT 1) AS ProjectManager,
+       pl.ProjectManager,
        p.BeginDate, p.EndDate, p.Duration, p.DefectPeriod, p.Address1, p.Address2,
        p.Telp, p.Fax, p.Email, p.City, p.Province, p.Country, p.zipCode,
        p.LandArea, p.BuildingArea, p.BasementFloor, p.UpGroundFloor, p.StatusID,
        p.IsValidateRAP, s.StatusName
 FROM prm
 CROSS JOIN mstProject p
-LEFT JOIN mstCompany oc ON oc.CompanyID = p.ProjectOwnerID
+LEFT JOIN vwProjectLeader pl ON pl.ProjectID = p.ProjectID
+LEFT JOIN mstCompany oc ON oc.CompanyID = p.ProjectClientCompanyID
 LEFT JOIN prefProjectType pt ON pt.ProjectTypeID = p.ProjectTypeID
 LEFT JOIN prefBuildingType bt ON bt.BuildingTypeID = p.BuildingTypeID
 LEFT JOIN prefContractType ct ON ct.ContractTypeID = p.ContractTypeID

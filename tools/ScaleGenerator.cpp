@@ -30,7 +30,7 @@ WITH owner AS (
     VALUES (CAST(:owner AS varchar), 1, 6, 'Jakarta Selatan', 'DKI Jakarta', 'Indonesia', 'generator', 'skmadmin')
     RETURNING CompanyID
 )
-INSERT INTO mstProject (ProjectCode, ProjectName, ProjectInitialName, ProjectOwnerID, BeginDate, EndDate,
+INSERT INTO mstProject (ProjectCode, ProjectName, ProjectInitialName, ProjectClientCompanyID, BeginDate, EndDate,
                         Address1, City, Province, Country, StatusID, StatusDesc, ProjectModel, EntryBy, EntryFrom)
 SELECT CAST(:code AS varchar), CAST(:name AS varchar), 'LRG', owner.CompanyID,
        CAST(:begin AS date), CAST(:end AS date), 'Jl. Proyek Besar No. 1', 'Jakarta Selatan', 'DKI Jakarta',

@@ -42,49 +42,6 @@ SELECT * FROM procProjectSPKMandorViewR2(CAST(:ProjectID AS integer),
     CAST(:PeriodBegin AS timestamp), CAST(:PeriodEnd AS timestamp))
 )SQL";
 
-// One row per line (one with empty line columns for a work order without lines).
-// The project manager and director are taken once each, so a project with two
-// active holders of a title does not print every line twice.
-const char* const kSPKPrintSql = R"SQL(
-WITH prm AS (SELECT CAST(:SPKCode AS varchar(50)) AS SPKCode)
-SELECT p.ProjectID, p.ProjectCode, p.ProjectName, c.CompanyName AS ProjectCompanyName,
-       (SELECT ct.ContactName
-          FROM mstProjectTeam pt
-          JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-          JOIN mstContact ct ON ct.ContactID = e.ContactID
-          JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-         WHERE pt.ProjectID = s.ProjectID AND j.JobTitleName = 'Project Manager'
-           AND pt.StatusID = 7
-         ORDER BY ct.ContactName LIMIT 1) AS ProjectManager,
-       (SELECT ct.ContactName
-          FROM mstProjectTeam pt
-          JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-          JOIN mstContact ct ON ct.ContactID = e.ContactID
-          JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-         WHERE pt.ProjectID = s.ProjectID AND j.JobTitleName = 'Project Director'
-           AND pt.StatusID = 7
-         ORDER BY ct.ContactName LIMIT 1) AS ProjectDirector,
-       p.Address1, p.Address2, p.City, p.Province,
-       s.SPKCode, s.SPKDate, c2.CompanyName AS MandorName, c2.CompanyFixedPhone AS MandorTelp,
-       s.SPKTotalAmount, s.SPKRetensionPercentage, s.SPKPPhPercentage, s.SPKPPn,
-       s.SPKPPnAmount, s.SPKGrandTotalAmount, s.SPKDesc3, s.StatusID,
-       sd.SPKDIndex, sd.RAP2ID, r.CoaID, r.RAPIndex, sd.MeasurementID,
-       co.CoaCode, co.CoaName, m.MeasurementCode, sd.SPKDWorkDesc, sd.SPKDQuantity,
-       sd.SPKDPriceAmount, sd.SPKDDesc,
-       CAST(sd.SPKDQuantity * sd.SPKDPriceAmount AS numeric(32, 5)) AS SPKDTotalAmount,
-       FunTerbilangReal(s.SPKGrandTotalAmount) AS SPKTotalAmountSays
-FROM prm
-JOIN mstProjectSPK s ON s.SPKCode = prm.SPKCode
-LEFT OUTER JOIN mstProject p ON p.ProjectID = s.ProjectID
-LEFT OUTER JOIN mstCompany c ON c.CompanyID = p.ProjectOwnerID
-LEFT OUTER JOIN mstCompany c2 ON c2.CompanyID = s.CompanyID
-LEFT OUTER JOIN mstProjectSPKDetail sd ON sd.SPKCode = s.SPKCode
-LEFT OUTER JOIN mstProjectRAP2 r ON r.RAP2ID = sd.RAP2ID
-LEFT OUTER JOIN prefCOA co ON co.CoaID = r.CoaID
-LEFT OUTER JOIN prefMeasurement m ON m.MeasurementID = sd.MeasurementID
-ORDER BY sd.SPKDIndex
-)SQL";
-
 // Length of the line texts in the database.
 constexpr int kTextLength = 256;
 
@@ -118,7 +75,7 @@ TDMSPK::TDMSPK(db::Connection* connection, QObject* parent)
       adodsProjectRAPUpahDetail(connection, sql(SpkQueries::kProjectRAPUpahDetail)),
       adodsSPKDetail(connection, sql(kSPKDetailSql)),
       adospProjectSPKMandorView(connection, sql(kViewSql)),
-      adodsSPKPrint(connection, sql(kSPKPrintSql)), m_connection(connection),
+      adodsSPKPrint(connection, sql(SpkQueries::kSPKPrint)), m_connection(connection),
       m_header(connection, sql(kSPKHeaderSql)),
       m_entry(connection, QStringLiteral("procProjectSPKMandorEntry")),
       m_detailEntry(connection, QStringLiteral("procProjectSPKMandorDetailEntry")),

@@ -140,24 +140,8 @@ BEGIN
         project AS MATERIALIZED (
             SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.City, p.Province,
                    CAST(po.CompanyName AS varchar(100)) AS CompanyName,
-                   (SELECT CAST(ct.ContactName AS varchar(100))
-                    FROM mstProjectTeam pt
-                    JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-                    JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-                    JOIN mstContact ct ON ct.ContactID = e.ContactID
-                    WHERE pt.ProjectID = p.ProjectID AND pt.StatusID = 7
-                      AND j.JobTitleName = 'Project Manager'
-                    ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-                    LIMIT 1) AS ProjectManager,
-                   (SELECT CAST(ct.ContactName AS varchar(100))
-                    FROM mstProjectTeam pt
-                    JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-                    JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-                    JOIN mstContact ct ON ct.ContactID = e.ContactID
-                    WHERE pt.ProjectID = p.ProjectID AND pt.StatusID = 7
-                      AND j.JobTitleName = 'Project Director'
-                    ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-                    LIMIT 1) AS ProjectDirector
+                   (SELECT pl.ProjectManager FROM vwProjectLeader pl WHERE pl.ProjectID = p.ProjectID) AS ProjectManager,
+                   (SELECT pl.ProjectDirector FROM vwProjectLeader pl WHERE pl.ProjectID = p.ProjectID) AS ProjectDirector
             FROM mstProject p
             LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectClientCompanyID
             WHERE p.ProjectID = procProjectRAPRealizationView.ProjectID

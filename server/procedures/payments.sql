@@ -884,24 +884,8 @@ AS $$
                CAST(procProjectSPKMandorPaymentView3.PeriodEnd AS date) + 1 AS DayAfter
     ),
     lead AS MATERIALIZED (
-        SELECT (SELECT ct.ContactName
-                FROM mstProjectTeam pt
-                JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-                JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-                JOIN mstContact ct ON ct.ContactID = e.ContactID
-                WHERE pt.ProjectID = prm.ProjectID AND pt.StatusID = 7
-                  AND j.JobTitleName = 'Project Manager'
-                ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-                LIMIT 1) AS Manager,
-               (SELECT ct.ContactName
-                FROM mstProjectTeam pt
-                JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-                JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-                JOIN mstContact ct ON ct.ContactID = e.ContactID
-                WHERE pt.ProjectID = prm.ProjectID AND pt.StatusID = 7
-                  AND j.JobTitleName = 'Project Director'
-                ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-                LIMIT 1) AS Director
+        SELECT (SELECT pl.ProjectManager FROM vwProjectLeader pl WHERE pl.ProjectID = prm.ProjectID) AS Manager,
+               (SELECT pl.ProjectDirector FROM vwProjectLeader pl WHERE pl.ProjectID = prm.ProjectID) AS Director
         FROM prm
     )
     SELECT b.ReceiptCode,
@@ -945,7 +929,7 @@ AS $$
      AND coalesce(b.PaymentPeriodEnd, b.PaymentPeriodBegin) >= prm.DayFirst
     CROSS JOIN lead
     JOIN mstProject p ON p.ProjectID = b.ProjectID
-    LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
+    LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectClientCompanyID
     LEFT JOIN mstCompany c ON c.CompanyID = b.CompanyID
     LEFT JOIN mstProjectSPKPayment sp ON sp.ReceiptCode = b.ReceiptCode
     LEFT JOIN mstProjectSPK s ON s.SPKCode = sp.SPKCode
@@ -1065,24 +1049,8 @@ BEGIN
             WHERE b.ReceiptCode = btrim(procProjectSPKMandorPaymentPrint.ReceiptCode)
         ),
         lead AS MATERIALIZED (
-            SELECT (SELECT ct.ContactName
-                    FROM mstProjectTeam pt
-                    JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-                    JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-                    JOIN mstContact ct ON ct.ContactID = e.ContactID
-                    WHERE pt.ProjectID = b.ProjectID AND pt.StatusID = 7
-                      AND j.JobTitleName = 'Project Manager'
-                    ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-                    LIMIT 1) AS Manager,
-                   (SELECT ct.ContactName
-                    FROM mstProjectTeam pt
-                    JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-                    JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-                    JOIN mstContact ct ON ct.ContactID = e.ContactID
-                    WHERE pt.ProjectID = b.ProjectID AND pt.StatusID = 7
-                      AND j.JobTitleName = 'Project Director'
-                    ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-                    LIMIT 1) AS Director
+            SELECT (SELECT pl.ProjectManager FROM vwProjectLeader pl WHERE pl.ProjectID = b.ProjectID) AS Manager,
+                   (SELECT pl.ProjectDirector FROM vwProjectLeader pl WHERE pl.ProjectID = b.ProjectID) AS Director
             FROM b
         ),
         pay AS (
@@ -1204,7 +1172,7 @@ BEGIN
         LEFT JOIN mstProjectSPK s ON s.SPKCode = pay.SPKCode
         LEFT JOIN mstProject p ON p.ProjectID = b.ProjectID
         LEFT JOIN mstCompany c ON c.CompanyID = b.CompanyID
-        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
+        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectClientCompanyID
         LEFT JOIN mstProjectSPKDetail sd ON sd.SPKCode = spd.SPKCode AND sd.SPKDIndex = spd.SPKDIndex
         LEFT JOIN mstProjectRAP2 r2 ON r2.RAP2ID = sd.RAP2ID
         LEFT JOIN vwCOA co ON co.CoaID = r2.CoaID
@@ -1234,24 +1202,8 @@ BEGIN
             SELECT sum(pay.PaymentGrandTotalAmount) AS GrandTotal FROM pay
         ),
         lead AS MATERIALIZED (
-            SELECT (SELECT ct.ContactName
-                    FROM mstProjectTeam pt
-                    JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-                    JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-                    JOIN mstContact ct ON ct.ContactID = e.ContactID
-                    WHERE pt.ProjectID = b.ProjectID AND pt.StatusID = 7
-                      AND j.JobTitleName = 'Project Manager'
-                    ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-                    LIMIT 1) AS Manager,
-                   (SELECT ct.ContactName
-                    FROM mstProjectTeam pt
-                    JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-                    JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-                    JOIN mstContact ct ON ct.ContactID = e.ContactID
-                    WHERE pt.ProjectID = b.ProjectID AND pt.StatusID = 7
-                      AND j.JobTitleName = 'Project Director'
-                    ORDER BY pt.PeriodStart DESC NULLS LAST, ct.ContactName
-                    LIMIT 1) AS Director
+            SELECT (SELECT pl.ProjectManager FROM vwProjectLeader pl WHERE pl.ProjectID = b.ProjectID) AS Manager,
+                   (SELECT pl.ProjectDirector FROM vwProjectLeader pl WHERE pl.ProjectID = b.ProjectID) AS Director
             FROM mstProjectSPKPaymentBatch b
             WHERE b.ReceiptCode = btrim(procProjectSPKMandorPaymentPrint2.ReceiptCode)
         )
@@ -1294,7 +1246,7 @@ BEGIN
         LEFT JOIN mstProjectSPK s ON s.SPKCode = pay.SPKCode
         LEFT JOIN mstProject p ON p.ProjectID = s.ProjectID
         LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
-        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
+        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectClientCompanyID
         ORDER BY pay.SPKCode, pay.PaymentIndex;
 END;
 $$;

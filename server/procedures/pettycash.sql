@@ -824,19 +824,15 @@ RETURNS varchar(100)
 LANGUAGE sql STABLE
 SET search_path = public
 AS $$
-    SELECT CAST(ct.ContactName AS varchar(100))
-    FROM mstProjectTeam pt
-    JOIN prefJobTitle j ON j.JobTitleID = pt.JobTitleID
-    JOIN mstEmployee e ON e.EmployeeID = pt.EmployeeID
-    JOIN mstContact ct ON ct.ContactID = e.ContactID
-    WHERE pt.ProjectID = FunProjectLeaderName.ProjectID
-      AND pt.StatusID = 7
-      AND j.JobTitleName = FunProjectLeaderName.JobTitleName
-    ORDER BY pt.PeriodStart DESC NULLS LAST, pt.EmployeeID
-    LIMIT 1;
+    SELECT CASE FunProjectLeaderName.JobTitleName
+               WHEN 'Project Manager' THEN pl.ProjectManager
+               WHEN 'Project Director' THEN pl.ProjectDirector
+           END
+    FROM vwProjectLeader pl
+    WHERE pl.ProjectID = FunProjectLeaderName.ProjectID;
 $$;
 COMMENT ON FUNCTION FunProjectLeaderName(integer, varchar) IS
-    'Name of the active (status 7) team member of a project holding a position (e.g. "Project Manager"): the one with the latest PeriodStart (empty = earliest), then the lowest EmployeeID; null when none. Same rule as vwProjectLeader.';
+    'Name of the active (status 7) team member of a project holding a position (e.g. "Project Manager"): the one with the latest PeriodStart (empty = earliest), then the lowest EmployeeID; null when none. Read from vwProjectLeader (Project Manager and Project Director; null for other positions).';
 
 CREATE OR REPLACE FUNCTION procProjectPCView(
     DepartmentCode varchar,
@@ -865,7 +861,7 @@ AS $$
                CAST(po.CompanyName AS varchar(100)) AS ProjectCompanyName
         FROM mstProject p
         JOIN prm ON prm.ProjectID = p.ProjectID
-        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
+        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectClientCompanyID
     )
     SELECT pc.ReceiptCode,
            d.RAP2ID,
@@ -990,7 +986,7 @@ BEGIN
                CAST(FunProjectLeaderName(p.ProjectID, 'Project Director') AS varchar(100)) AS ProjectDirector,
                CAST(po.CompanyName AS varchar(100)) AS ProjectCompanyName
         FROM mstProject p
-        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectOwnerID
+        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectClientCompanyID
         WHERE p.ProjectID IN (SELECT v.ProjectID FROM mstProjectPC v
                               WHERE v.PCCode = btrim(procProjectPCPrint.PCCode))
     )

@@ -61,7 +61,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION FunProjectSPKRecalc(varchar) IS
-    'Recomputes the header totals of a work order from its lines: SPKTotalAmount = sum of SPKDQuantity x SPKDPriceAmount rounded to 2 places; SPKPPnAmount = total x admSetting PPnPercentage / 100 when SPKPPn is set, else 0; SPKGrandTotalAmount = total + PPn. Returns null on success, else the reason (unknown work order, PPn rate missing) with nothing changed.';
+    'Internal: called by the work-order functions only. Recomputes the header totals of a work order from its lines: SPKTotalAmount = sum of SPKDQuantity x SPKDPriceAmount rounded to 2 places; SPKPPnAmount = total x admSetting PPnPercentage / 100 when SPKPPn is set, else 0; SPKGrandTotalAmount = total + PPn. Returns null on success, else the reason (unknown work order, PPn rate missing) with nothing changed.';
 
 -- Not SECURITY DEFINER: called only from the writing functions, which run as
 -- the owner.
@@ -96,7 +96,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION FunProjectSPKLock(varchar, varchar, integer) IS
-    'Locks the header of work order SPKCode (FOR UPDATE) and returns its StatusID, ProjectID and last writer (ModifyBy/From, else EntryBy/From). Refusal is null when the caller may go on, else a Hasil text: not found (08); ExpectedProjectID given and another project (05); Action given (the verb of the message, e.g. "diubah") and the work order not in status 1 (09).';
+    'Internal: called by the work-order functions only. Locks the header of work order SPKCode (FOR UPDATE) and returns its StatusID, ProjectID and last writer (ModifyBy/From, else EntryBy/From). Refusal is null when the caller may go on, else a Hasil text: not found (08); ExpectedProjectID given and another project (05); Action given (the verb of the message, e.g. "diubah") and the work order not in status 1 (09).';
 
 CREATE OR REPLACE FUNCTION procProjectSPKMandorEntry(
     EntryCode varchar,
@@ -126,6 +126,7 @@ DECLARE
     v_taken varchar;
     v_error varchar;
 BEGIN
+    PERFORM FunAuditActor(procProjectSPKMandorEntry.EntryBy, procProjectSPKMandorEntry.EntryFrom);
     IF v_mode NOT IN ('INSERT', 'UPDATE') THEN
         Hasil := FunHasil('01', 'Mode entry SPK tidak dikenal: ' || coalesce(procProjectSPKMandorEntry.EntryCode, '') || '.');
         RETURN;
@@ -533,7 +534,7 @@ AS $$
     FROM chk c;
 $$;
 COMMENT ON FUNCTION FunProjectSPKBulkLines(jsonb, integer) IS
-    'The lines of a bulk work-order line save, one row per array element in order (LineNo from 1): the parsed values, the first refusal of procProjectSPKMandorDetailEntry that applies to the line alone (Code/Message: 23 not parsable, 11 not a labour item of ProjectID, 12 unknown unit, 13 price not above 0, 14 volume negative or missing, 15 texts over 256, 16 volume or price too large for its column; null when none) and RunningTotal, the sum of volume x price (3 and 2 decimals) of the good lines up to this one.';
+    'Internal: called by the work-order functions only. The lines of a bulk work-order line save, one row per array element in order (LineNo from 1): the parsed values, the first refusal of procProjectSPKMandorDetailEntry that applies to the line alone (Code/Message: 23 not parsable, 11 not a labour item of ProjectID, 12 unknown unit, 13 price not above 0, 14 volume negative or missing, 15 texts over 256, 16 volume or price too large for its column; null when none) and RunningTotal, the sum of volume x price (3 and 2 decimals) of the good lines up to this one.';
 
 CREATE OR REPLACE FUNCTION procProjectSPKMandorSubmit(
     EntryCode varchar,
@@ -552,6 +553,7 @@ DECLARE
     v_over record;
     v_price record;
 BEGIN
+    PERFORM FunAuditActor(procProjectSPKMandorSubmit.EntryBy, procProjectSPKMandorSubmit.EntryFrom);
     -- An empty project matches no work order (project IDs start at 1).
     SELECT l.Refusal INTO v_refusal
     FROM FunProjectSPKLock(v_code, 'diajukan', coalesce(procProjectSPKMandorSubmit.ProjectID, 0)) l;
@@ -673,6 +675,7 @@ DECLARE
     v_status integer;
     v_allowed integer[];
 BEGIN
+    PERFORM FunAuditActor(procProjectSPKMandorSetStatus.EntryBy, procProjectSPKMandorSetStatus.EntryFrom);
     v_allowed := CASE v_new
                      WHEN 2 THEN ARRAY[11]
                      WHEN 5 THEN ARRAY[11, 2]

@@ -153,7 +153,7 @@ TEST_F(GrantsTest, SaExecutesFunctionsAndSeesTheirEffect) {
 // skm_office executes nothing else.
 TEST_F(GrantsTest, EveryFunctionIsInARoleAndOfficeFunctionsAreNotSas) {
     // Helpers of other modules whose comment does not say "Internal:" yet.
-    const QStringList internalPending{QStringLiteral("funprojectspkrecalc")};
+    const QStringList internalPending;
     QSqlQuery q = db.owner().exec(QStringLiteral(
         "SELECT p.oid::regprocedure::text, p.proname, p.prorettype = 'trigger'::regtype, "
         "       coalesce(obj_description(p.oid, 'pg_proc'), '') LIKE '%Internal:%', "

@@ -197,7 +197,8 @@ protected:
     }
 
     db::Hasil setStatus(const QString& code, const QVariant& status) {
-        db::StoredProc p(&db.sa(), QStringLiteral("procProjectSPKMandorSetStatus"));
+        // The approving office's change: not the site client's.
+        db::StoredProc p(&db.owner(), QStringLiteral("procProjectSPKMandorSetStatus"));
         p.declare("SPKCode", FieldType::Text, ParamDirection::Input, 50)
             .declare("NewStatusID", FieldType::Integer)
             .declare("EntryBy", FieldType::Text, ParamDirection::Input, 100)

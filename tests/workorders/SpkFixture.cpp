@@ -35,7 +35,7 @@ int SpkFixture::addProject(const QString& code, const QString& name, const QStri
     const int owner = addCompany(n("PT. PEMILIK ") + code);
     const int project =
         m_db.scalar(
-                n("INSERT INTO mstProject (ProjectCode, ProjectName, ProjectOwnerID, "
+                n("INSERT INTO mstProject (ProjectCode, ProjectName, ProjectClientCompanyID, "
                   "BeginDate, City, Province, Address1, StatusID) VALUES (:c, :n, :o, "
                   "date_trunc('year', localtimestamp), :city, 'Jawa Barat', 'Jl. Asia Afrika 1', "
                   "2) RETURNING ProjectID"),

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, CommittedVolumeTest,
                          ::testing::Values(CommittedCase{1, false, false},
                                            CommittedCase{11, true, true},
                                            CommittedCase{2, true, true},
-                                           CommittedCase{5, false, true},
+                                           CommittedCase{5, true, true},
                                            CommittedCase{3, false, false}));
 
 TEST_F(TDMSPKTest, PettyCashLinesCountWhenSubmittedOrApproved) {
