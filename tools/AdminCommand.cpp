@@ -86,7 +86,8 @@ void AdminCommand::usage() const {
            "  audit show TABLE KEY [connection options]\n"
            "  backup --out FILE [connection options]\n"
            "  restore FILE --database NAME [--sa-password X] [connection options]\n"
-           "  generate large [--project-code C] [--items N] [--work-orders N] [--lines N]\n"
+           "  generate large [--project-code C] [--items N] [--work-orders N] [--lines N] "
+           "[--vouchers N]\n"
            "                 [--seed N] [connection options]\n";
     out().flush();
 }
@@ -623,9 +624,12 @@ int AdminCommand::generate(const QString& action, const QStringList& args) {
                                        QStringLiteral("5000"));
     const QCommandLineOption linesOpt(QStringLiteral("lines"), QStringLiteral("Work-order lines."),
                                       QStringLiteral("n"), QStringLiteral("100000"));
+    const QCommandLineOption vouchersOpt(QStringLiteral("vouchers"),
+                                         QStringLiteral("Petty-cash vouchers."),
+                                         QStringLiteral("n"), QStringLiteral("20000"));
     const QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Random seed."),
                                      QStringLiteral("n"), QStringLiteral("1"));
-    p.addOptions({codeOpt, itemsOpt, ordersOpt, linesOpt, seedOpt});
+    p.addOptions({codeOpt, itemsOpt, ordersOpt, linesOpt, vouchersOpt, seedOpt});
     int code = 0;
     if (!parse(p, args, QStringLiteral("skmadmin generate large"), &code))
         return code;
@@ -642,6 +646,7 @@ int AdminCommand::generate(const QString& action, const QStringList& args) {
     options.budgetItems = number(itemsOpt);
     options.workOrders = number(ordersOpt);
     options.lines = number(linesOpt);
+    options.vouchers = number(vouchersOpt);
     options.seed = number(seedOpt);
 
     SqlSession s(connectionLogin(p, p.value(kDatabase)));

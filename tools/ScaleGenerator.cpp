@@ -236,25 +236,99 @@ SELECT prm.Code || '/KW/' || src.CompanyID || '/' || to_char(src.Month, 'YYYYMM'
 FROM prm, src
 )sql";
 
+// Amounts are left to the server's own rule (FunProjectSPKPaymentCompute) once the
+// lines exist, so generated payments obey the same relations as entered ones.
 const char* const kPayments = R"sql(
 WITH prm AS (SELECT CAST(:p AS integer) AS ProjectID, CAST(:code AS varchar) AS Code),
 pay AS (
-    SELECT s.SPKCode, s.CompanyID, s.SPKDate, round(s.SPKTotalAmount / 2, 2) AS Amount,
-           s.SPKRetensionPercentage AS Ret, s.SPKPPhPercentage AS PPh
+    SELECT s.SPKCode, s.CompanyID, s.SPKDate
     FROM mstProjectSPK s, prm
     WHERE s.ProjectID = prm.ProjectID AND s.StatusID = 2
 )
-INSERT INTO mstProjectSPKPayment (ReceiptCode, SPKCode, PaymentIndex, PaymentDate, PaymentAmount,
-                                  PaymentRetensionAmount, PaymentSubTotalAmount, PaymentPPhAmount,
-                                  PaymentPPnAmount, PaymentTotalAmount, PaymentGrandTotalAmount, StatusID,
-                                  StatusDesc, EntryBy, EntryFrom)
+INSERT INTO mstProjectSPKPayment (ReceiptCode, SPKCode, PaymentIndex, PaymentDate, PaymentPeriodBegin,
+                                  PaymentPeriodEnd, StatusID, StatusDesc, EntryBy, EntryFrom)
 SELECT prm.Code || '/KW/' || pay.CompanyID || '/' || to_char(pay.SPKDate, 'YYYYMM'), pay.SPKCode, 1,
-       CAST(date_trunc('month', pay.SPKDate) AS date) + 28, pay.Amount, pay.Amount * pay.Ret / 100,
-       pay.Amount - pay.Amount * pay.Ret / 100, pay.Amount * pay.PPh / 100, 0,
-       pay.Amount - pay.Amount * pay.Ret / 100 - pay.Amount * pay.PPh / 100,
-       pay.Amount - pay.Amount * pay.Ret / 100 - pay.Amount * pay.PPh / 100, 2, 'Pembayaran telah disetujui.',
+       CAST(date_trunc('month', pay.SPKDate) AS date) + 28,
+       CAST(date_trunc('month', pay.SPKDate) AS date) + 14,
+       CAST(date_trunc('month', pay.SPKDate) AS date) + 27, 2, 'Pembayaran telah disetujui.',
        'generator', 'skmadmin'
 FROM prm, pay
+)sql";
+
+const char* const kPaymentAmounts = R"sql(
+SELECT count(*) FILTER (WHERE r.Refusal IS NOT NULL)
+FROM (SELECT FunProjectSPKPaymentCompute(p.SPKCode, p.PaymentIndex) AS Refusal
+      FROM mstProjectSPKPayment p
+      JOIN mstProjectSPK s ON s.SPKCode = p.SPKCode
+      WHERE s.ProjectID = CAST(:p AS integer)) r
+)sql";
+
+// Petty cash over the year: vouchers of one to three lines on the project's budget
+// lines, three in four gathered into weekly petty-cash reports (LPP) in the statuses
+// the office moves them through; the rest not yet reported.
+const char* const kVouchers = R"sql(
+WITH prm AS (SELECT CAST(:p AS integer) AS ProjectID, CAST(:code AS varchar) AS Code,
+                    CAST(:last AS date) AS LastDay, CAST(:n AS integer) AS N)
+INSERT INTO mstProjectPC (ReceiptCode, ReceiptDate, ReceiptPayee, ReceiptType, ReceiptDesc, ProjectID,
+                          DepartmentID, StatusID, EntryBy, EntryFrom)
+SELECT prm.Code || '/KK/' || lpad(g::text, 6, '0'), prm.LastDay - (g % 365),
+       'Toko Bangunan ' || (g % 40 + 1),
+       (ARRAY['Kas Kecil', 'Pengeluaran Rutin', 'Kasbon Khusus', 'Suplier'])[1 + g % 4],
+       'Belanja lapangan ' || g, prm.ProjectID, 1, 0, 'generator', 'skmadmin'
+FROM prm, generate_series(1, prm.N) g
+)sql";
+
+const char* const kVoucherLines = R"sql(
+WITH prm AS (SELECT CAST(:p AS integer) AS ProjectID, CAST(:code AS varchar) AS Code),
+items AS (
+    SELECT r.RAP2ID, r.MeasurementID, row_number() OVER (ORDER BY r.RAP2ID) - 1 AS n,
+           count(*) OVER () AS total
+    FROM mstProjectRAP2 r, prm
+    WHERE r.ProjectID = prm.ProjectID
+),
+v AS (
+    SELECT pc.ReceiptCode, CAST(right(pc.ReceiptCode, 6) AS integer) AS g
+    FROM mstProjectPC pc, prm
+    WHERE pc.ProjectID = prm.ProjectID AND pc.ReceiptCode LIKE prm.Code || '/KK/%'
+)
+INSERT INTO mstProjectPCDetail (ReceiptCode, PCDIndex, ProjectID, RAP2ID, MeasurementID, PCDDesc,
+                                PCDQuantity, PCDPriceAmount, EntryBy, EntryFrom)
+SELECT v.ReceiptCode, i, prm.ProjectID, it.RAP2ID, it.MeasurementID, 'Bahan pendukung ' || i,
+       round(CAST(1 + (v.g * 7 + i) % 20 AS numeric) / 4, 3), 5000 + 250 * ((v.g + i) % 40),
+       'generator', 'skmadmin'
+FROM v CROSS JOIN prm
+CROSS JOIN LATERAL generate_series(1, 1 + v.g % 3) i
+JOIN items it ON it.n = (v.g * 13 + i * 7) % it.total
+)sql";
+
+const char* const kVoucherReports = R"sql(
+WITH prm AS (SELECT CAST(:p AS integer) AS ProjectID, CAST(:code AS varchar) AS Code,
+                    CAST(:last AS date) AS LastDay),
+wk AS (
+    SELECT DISTINCT CAST(date_trunc('week', pc.ReceiptDate) AS date) AS Monday
+    FROM mstProjectPC pc, prm
+    WHERE pc.ProjectID = prm.ProjectID AND pc.ReceiptCode LIKE prm.Code || '/KK/%'
+      AND CAST(right(pc.ReceiptCode, 6) AS integer) % 4 <> 0
+)
+INSERT INTO mstProjectPCReport (PCCode, PCDate, ProjectID, DepartmentID, StatusID, StatusDesc,
+                                EntryBy, EntryFrom)
+SELECT prm.Code || '/LPP/' || to_char(wk.Monday, 'IYYY-IW'), wk.Monday + 6, prm.ProjectID, 1,
+       CASE WHEN wk.Monday + 6 >= prm.LastDay - 7 THEN 1
+            WHEN wk.Monday + 6 >= prm.LastDay - 21 THEN 11
+            WHEN extract(week FROM wk.Monday) = 13 THEN 3
+            WHEN wk.Monday + 6 >= prm.LastDay - 120 THEN 2 ELSE 5 END,
+       'generator', 'generator', 'skmadmin'
+FROM wk, prm
+)sql";
+
+const char* const kVoucherReportLinks = R"sql(
+UPDATE mstProjectPC pc
+SET PCCode = r.PCCode, PCDate = r.PCDate, StatusID = r.StatusID
+FROM mstProjectPCReport r
+WHERE pc.ProjectID = CAST(:p AS integer) AND r.ProjectID = pc.ProjectID
+  AND pc.ReceiptCode LIKE CAST(:code AS varchar) || '/KK/%'
+  AND CAST(right(pc.ReceiptCode, 6) AS integer) % 4 <> 0
+  AND r.PCCode = CAST(:code AS varchar) || '/LPP/' || to_char(date_trunc('week', pc.ReceiptDate), 'IYYY-IW')
 )sql";
 
 const char* const kPaymentLines = R"sql(
@@ -286,7 +360,8 @@ int ScaleGenerator::generate(const Options& o) {
     const QString code = o.projectCode.trimmed();
     if (code.isEmpty() || code.size() > 25)
         throw AdminError(QStringLiteral("The project code must have 1 to 25 characters."));
-    if (o.budgetItems < 1 || o.accounts < 1 || o.firms < 1 || o.workOrders < 1 || o.lines < 0)
+    if (o.budgetItems < 1 || o.accounts < 1 || o.firms < 1 || o.workOrders < 1 || o.lines < 0 ||
+        o.vouchers < 0 || o.vouchers > 999999)
         throw AdminError(QStringLiteral("Counts must be positive."));
     if (o.accounts > 999 || o.workOrders > 999999 || o.accounts > o.budgetItems)
         throw AdminError(QStringLiteral(
@@ -338,11 +413,22 @@ int ScaleGenerator::generate(const Options& o) {
     run(QString::fromLatin1(kReceipts), {{"p", projectID}, {"code", code}});
     run(QString::fromLatin1(kPayments), {{"p", projectID}, {"code", code}});
     run(QString::fromLatin1(kPaymentLines), {{"p", projectID}});
+    if (run(QString::fromLatin1(kPaymentAmounts), {{"p", projectID}}).toInt() != 0)
+        throw AdminError(QStringLiteral("The payments could not be computed."));
+    if (o.vouchers > 0) {
+        const db::ParamList p = {
+            {"p", projectID}, {"code", code}, {"last", o.lastDay}, {"n", o.vouchers}};
+        run(QString::fromLatin1(kVouchers), p);
+        run(QString::fromLatin1(kVoucherLines), {{"p", projectID}, {"code", code}});
+        run(QString::fromLatin1(kVoucherReports),
+            {{"p", projectID}, {"code", code}, {"last", o.lastDay}});
+        run(QString::fromLatin1(kVoucherReportLinks), {{"p", projectID}, {"code", code}});
+    }
     if (m_script)
         m_script(QStringLiteral(
             "ANALYZE prefCOA, mstCompany, mstProjectRAP, mstProjectRAP2, mstProjectSPK, "
             "mstProjectSPKDetail, mstProjectSPKPaymentBatch, mstProjectSPKPayment, "
-            "mstProjectSPKPaymentDetail"));
+            "mstProjectSPKPaymentDetail, mstProjectPC, mstProjectPCDetail, mstProjectPCReport"));
     return projectID;
 }
 

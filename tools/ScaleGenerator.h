@@ -26,6 +26,7 @@ public:
         int firms = 50;
         int workOrders = 5000;
         int lines = 100000;
+        int vouchers = 20000; // petty-cash vouchers over the same year, one to three lines each
         int seed = 1;
         QDate lastDay = QDate::currentDate(); // work orders span the year up to this day
     };
