@@ -22,21 +22,14 @@ TFmProjectSelect::TFmProjectSelect(Mode mode, QWidget* parent) : QDialog(parent)
 
     cxGridDBBandedTableView3 = new ui::DataGrid;
     cxGridDBBandedTableView3->setObjectName(QStringLiteral("cxGridDBBandedTableView3"));
-    const int band = cxGridDBBandedTableView3->addBand(QStringLiteral("Project"));
-    ui::GridColumn code(QStringLiteral("ProjectCode"), QStringLiteral("Code"), 120);
-    code.band = band;
-    code.footer = ui::GridSummary::Count;
-    code.footerPattern = QStringLiteral("TOTAL PROJECT = %1");
-    ui::GridColumn name(QStringLiteral("ProjectName"), QStringLiteral("Name"), 300);
-    name.band = band;
-    ui::GridColumn year(QStringLiteral("ProjectYear"), QStringLiteral("Year"), 60);
-    year.band = band;
-    year.visible = false;
-    ui::GridColumn city(QStringLiteral("City"), QStringLiteral("City"), 120);
-    city.band = band;
-    city.visible = false;
-    for (const ui::GridColumn& c : {code, name, year, city})
-        cxGridDBBandedTableView3->addColumn(c);
+    using namespace ui;
+    cxGridDBBandedTableView3->addColumns(std::vector<GridBandSpec>{
+        {"Project",
+         {{"ProjectCode", "Code", 120, nullptr, ColFooterCount, "TOTAL PROJECT = %1"},
+          {"ProjectName", "Name", 300},
+          {"ProjectYear", "Year", 60, nullptr, ColHidden},
+          {"City", "City", 120, nullptr, ColHidden}}},
+    });
     cxGridDBBandedTableView3->setFilterRowVisible(true);
     cxGridDBBandedTableView3->setFooterVisible(true);
     db::Dataset& scope = TDMMain::instance()->adodsProject;

@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
+using workorders::TDMSPK;
+
 namespace {
 
 const QDate kLastDay(2026, 6, 30);
@@ -171,39 +173,27 @@ void save200(LargeProject& p, bool viaProcs) {
     db::Connection& c = p.db.sa();
     db::TransactionGuard tx(c);
     if (viaProcs) {
-        db::StoredProc& head = p.dm.adospProjectSPKMandorEntry;
-        head.clearValues();
-        head.setParam("EntryCode", QStringLiteral("INSERT"));
-        head.setParam("EntryBy", QStringLiteral("bench"));
-        head.setParam("EntryFrom", QStringLiteral("bench"));
-        head.setParam("SPKCode", QStringLiteral("BENCH-200"));
-        head.setParam("SPKCodeNew", QStringLiteral("BENCH-200"));
-        head.setParam("SPKDate", QDateTime(kLastDay, QTime(0, 0)));
-        head.setParam("ProjectID", p.projectID);
-        head.setParam("CompanyID", p.firm);
-        head.setParam("SPKTotalAmount", 0);
-        head.setParam("SPKRetensionPercentage", 5);
-        head.setParam("SPKPPhPercentage", 4);
-        head.setParam("SPKDesc3", QString());
-        head.execute();
-        if (!head.hasil().ok())
-            throw db::DbError(head.hasil().text());
-        db::StoredProc& line = p.dm.adospProjectSPKMandorDetailEntry;
+        // TDMSPK::save commits its own transaction, nested in the guard's.
+        workorders::WorkOrderDraft d;
+        d.code = QStringLiteral("BENCH-200");
+        d.date = kLastDay;
+        d.projectID = p.projectID;
+        d.companyID = p.firm;
+        d.retentionPercentage = db::Decimal::fromInt(5);
+        d.pphPercentage = db::Decimal::fromInt(4);
         const db::Dataset& items = p.dm.adodsProjectRAPUpah;
         for (int r = 0; r < 200; ++r) {
-            line.clearValues();
-            line.setParam("EntryCode", QStringLiteral("INSERT"));
-            line.setParam("SPKCode", QStringLiteral("BENCH-200"));
-            line.setParam("RAP2ID", items.value(r, u"RAP2ID"));
-            line.setParam("SPKDWorkDesc", QStringLiteral("Pekerjaan"));
-            line.setParam("MeasurementID", items.value(r, u"MeasurementID"));
-            line.setParam("SPKDQuantity", 1);
-            line.setParam("SPKDPriceAmount", 1000);
-            line.setParam("SPKDDesc", QString());
-            line.execute();
-            if (!line.hasil().ok())
-                throw db::DbError(line.hasil().text());
+            workorders::WorkOrderLine l;
+            l.rap2ID = items.value(r, u"RAP2ID").toInt();
+            l.workDesc = QStringLiteral("Pekerjaan");
+            l.measurementID = items.value(r, u"MeasurementID").toInt();
+            l.quantity = db::Decimal::fromInt(1);
+            l.price = db::Decimal::fromInt(1000);
+            d.lines << l;
         }
+        const db::Hasil answer = p.dm.save(d);
+        if (!answer.ok())
+            throw db::DbError(answer.text());
     } else {
         // Floor: 201 trivial round trips inside one transaction.
         for (int r = 0; r < 201; ++r)

@@ -1,6 +1,7 @@
 #include "TFmCompanyList.h"
 
 #include "TDMCompany.h"
+#include "app/ToolButtons.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/HeaderBand.h"
 #include "platform/ui/MessageService.h"
@@ -10,18 +11,6 @@
 #include <QVBoxLayout>
 
 namespace masterdata {
-
-namespace {
-
-QToolButton* toolButton(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-} // namespace
 
 TFmCompanyList::TFmCompanyList(Mode mode, QWidget* parent)
     : QDialog(parent), m_dm(TDMCompany::instance()), m_mode(mode) {

@@ -4,6 +4,7 @@
 #include "TFmProjectSPKMandorEntry.h"
 #include "app/ReentryGuard.h"
 #include "app/TDMMain.h"
+#include "app/ToolButtons.h"
 #include "db/DbError.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
@@ -17,18 +18,6 @@
 using ui::MessageService;
 
 namespace workorders {
-
-namespace {
-
-QToolButton* toolButton(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-} // namespace
 
 TFmProjectSPKMandorView::TFmProjectSPKMandorView(QWidget* parent)
     : TFmTemplateModule(QStringLiteral("SPK Mandor - List"), parent), m_dm(TDMSPK::instance()) {

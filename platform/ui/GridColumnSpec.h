@@ -18,6 +18,7 @@ enum GridColumnFlag : unsigned {
     ColCheckBox = 1u << 6,
     ColFooterSum = 1u << 7,
     ColGroupSum = 1u << 8,
+    ColFooterCount = 1u << 9,
 };
 
 // One column in the table form every register and entry grid declares its columns
@@ -28,6 +29,7 @@ struct GridColumnSpec {
     int width = 100;
     const char* format = nullptr;
     unsigned flags = 0;
+    const char* footerPattern = nullptr; // "%1" is the footer's value
 
     GridColumn toColumn(int band) const {
         GridColumn c(QString::fromLatin1(field), QString::fromLatin1(caption), width);
@@ -47,6 +49,10 @@ struct GridColumnSpec {
         c.groupSum = flags & ColGroupSum;
         if (flags & ColFooterSum)
             c.footer = GridSummary::Sum;
+        if (flags & ColFooterCount)
+            c.footer = GridSummary::Count;
+        if (footerPattern)
+            c.footerPattern = QString::fromLatin1(footerPattern);
         return c;
     }
 };

@@ -765,3 +765,41 @@ TEST_F(SpkRegisterTest, RegisterTotalsKeepTwoDecimals) {
 }
 
 } // namespace
+
+namespace {
+
+// No message box is ever shown while the save's transaction is open: a refused
+// line, a refused header and a database error are told after the rollback.
+TEST_F(SpkRegisterTest, NoMessageBoxWhileTheSaveIsOpen) {
+    addWorkOrder(QStringLiteral("SPK/TAKEN"), 1);
+    TFmProjectSPKMandorEntry dlg(EntryMode::Insert);
+    ScreenDriver drv(&dlg);
+    drv.show();
+    dm.adodsSPKDetail.appendRow({{"RAP2ID", item},
+                                 {"SPKDWorkDesc", QStringLiteral("Galian")},
+                                 {"MeasurementID", 3},
+                                 {"SPKDQuantity", 1},
+                                 {"SPKDPriceAmount", 1000}});
+    pickForeman(dlg, QStringLiteral("CV. KARYA MANDIRI"));
+    QList<bool> openAtBox;
+    QStringList kinds;
+    auto previous =
+        ui::MessageService::setHandler([&](ui::MsgKind kind, const QString&, ui::MsgButtons) {
+            openAtBox << main.ADOConn.inTransaction();
+            kinds << ui::toString(kind);
+            return kind == ui::MsgKind::Confirmation ? ui::MsgAnswer::Yes : ui::MsgAnswer::Ok;
+        });
+    dlg.txtSPKCode->setText(QStringLiteral("SPK/TAKEN")); // refused header
+    dlg.btnOK->click();
+    db.exec(QStringLiteral("ALTER FUNCTION procProjectSPKMandorDetailEntry(varchar, varchar, "
+                           "integer, varchar, integer, numeric, numeric, varchar) RENAME TO "
+                           "procGone"));
+    dlg.txtSPKCode->setText(QStringLiteral("SPK/ERR")); // database error in the lines
+    dlg.btnOK->click();
+    ui::MessageService::setHandler(std::move(previous));
+    EXPECT_EQ(kinds.size(), 4) << kinds.join(u',').toStdString();
+    EXPECT_FALSE(openAtBox.contains(true));
+    EXPECT_FALSE(fx.workOrderExists(QStringLiteral("SPK/ERR")));
+}
+
+} // namespace

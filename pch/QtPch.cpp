@@ -1,0 +1,1 @@
+int skm_pch_anchor = 0;
