@@ -26,9 +26,13 @@ const QStringList& knownFunctions() {
     return names;
 }
 
+// Deeper nesting than any template needs; beyond it a hostile template would
+// exhaust the stack.
+constexpr int kMaxNesting = 200;
+
 class Parser {
 public:
-    explicit Parser(const QString& text) : m_text(text) {}
+    explicit Parser(const QString& text, int depth = 0) : m_text(text), m_depth(depth) {}
 
     NodePtr parseAll() {
         NodePtr n = parseOr();
@@ -84,7 +88,23 @@ private:
         return n;
     }
 
+    // Counts one level of nesting for as long as it lives.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : m_p(p) {
+            if (++m_p.m_depth > kMaxNesting)
+                m_p.fail(QStringLiteral("nested more than %1 deep").arg(kMaxNesting));
+        }
+        ~Nesting() { --m_p.m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_p;
+    };
+
     NodePtr parseOr() {
+        const Nesting nesting(*this);
         NodePtr left = parseAnd();
         while (acceptWord("OR"))
             left = binary(QStringLiteral("OR"), std::move(left), parseAnd());
@@ -150,6 +170,7 @@ private:
     }
 
     NodePtr parseUnary() {
+        const Nesting nesting(*this);
         if (accept("-")) {
             auto n = makeNode(ExprNode::Kind::Unary);
             n->name = QStringLiteral("-");
@@ -266,7 +287,7 @@ private:
         static const QRegularExpression plainName(QStringLiteral("^[^\\[\\]()'\"+*/&=<>,]+$"));
         if (plainName.match(inner).hasMatch() && !inner.trimmed().contains(u' '))
             return reference(inner);
-        Parser sub(inner);
+        Parser sub(inner, m_depth);
         return sub.parseAll();
     }
 
@@ -347,6 +368,7 @@ private:
 
     QString m_text;
     int m_pos = 0;
+    int m_depth = 0;
 };
 
 bool isDecimal(const QVariant& v) {

@@ -193,14 +193,23 @@ TEST(ReaderFuzzTest, TemplateExpressionsGiveAClearAnswerForAnyText) {
     }
 }
 
-// Found by the fuzzing above: an expression nested some 20000 deep overflows the
-// stack of the expression parser, so such a template crashes the program when it
-// prints. Enable once the parser limits its nesting (platform/report/Expression.cpp).
-TEST(ReaderFuzzTest, DISABLED_DeeplyNestedExpressionsAreRefusedNotACrash) {
+// Found by the fuzzing above: an expression nested some 20000 deep overflowed the
+// stack of the expression parser, so such a template crashed the program when it
+// printed. Nesting is now limited; ordinary depths still parse.
+TEST(ReaderFuzzTest, DeeplyNestedExpressionsAreRefusedNotACrash) {
+    EXPECT_NO_THROW(report::Expression::parse(QString(50, u'(') + u'1' + QString(50, u')')));
+    EXPECT_NO_THROW(report::Expression::parse(QString(50, u'-') + u'1'));
     for (const int depth : {20000, 200000}) {
-        try {
-            report::Expression::parse(QString(depth, u'(') + u'1' + QString(depth, u')'));
-        } catch (const report::ReportError&) {
+        for (const QString& text :
+             {QString(depth, u'(') + u'1' + QString(depth, u')'), QString(depth, u'-') + u'1',
+              QString(depth, u'[') + u'1' + QString(depth, u']')}) {
+            try {
+                report::Expression::parse(text);
+                ADD_FAILURE() << "nesting of " << depth << " accepted";
+            } catch (const report::ReportError& e) {
+                EXPECT_TRUE(e.message().contains(QLatin1String("nested")))
+                    << e.message().toStdString();
+            }
         }
     }
     QFile file(
@@ -212,8 +221,6 @@ TEST(ReaderFuzzTest, DISABLED_DeeplyNestedExpressionsAreRefusedNotACrash) {
 TEST(ReaderFuzzTest, KeptTemplateCasesGiveAClearAnswer) {
     const QDir fixtures(QStringLiteral(SKM_SOURCE_DIR "/tests/fixtures/fuzz"));
     for (const QString& f : fixtures.entryList({QStringLiteral("*.rpt.xml")}, QDir::Files)) {
-        if (f == QLatin1String("expression-deep-nesting.rpt.xml"))
-            continue; // see DISABLED_DeeplyNestedExpressionsAreRefusedNotACrash
         QFile file(fixtures.filePath(f));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         expectTemplateAnswer(file.readAll(), f.toStdString());
