@@ -4,6 +4,7 @@
 #include "TFmProjectSPKMandorEntry.h"
 #include "app/ReentryGuard.h"
 #include "app/TDMMain.h"
+#include "app/TFmAuditHistory.h"
 #include "app/ToolButtons.h"
 #include "db/DbError.h"
 #include "platform/ui/DataGrid.h"
@@ -31,10 +32,11 @@ TFmProjectSPKMandorView::TFmProjectSPKMandorView(QWidget* parent)
     TbtnImport = toolButton("TbtnImport", QStringLiteral("Import"), pClient);
     TbtnImport->setEnabled(false); // the workbook import is not part of this client yet
     TbtnPrint = toolButton("TbtnPrint", QStringLiteral("Print "), pClient);
+    TbtnHistory = toolButton("TbtnHistory", QStringLiteral("Riwayat"), pClient);
     TbtnClose = toolButton("TbtnClose", QStringLiteral("Close"), pClient);
     auto* toolbar = new QHBoxLayout;
     for (QToolButton* b : {TbtnEntry, TbtnUpdate, TbtnDelete, TbtnSubmit, TbtnRefresh, TbtnImport,
-                           TbtnPrint, TbtnClose})
+                           TbtnPrint, TbtnHistory, TbtnClose})
         toolbar->addWidget(b);
     toolbar->addStretch();
 
@@ -65,6 +67,7 @@ TFmProjectSPKMandorView::TFmProjectSPKMandorView(QWidget* parent)
     connect(TbtnSubmit, &QToolButton::clicked, this, &TFmProjectSPKMandorView::TbtnSubmitClick);
     connect(TbtnRefresh, &QToolButton::clicked, this, &TFmProjectSPKMandorView::DoReloadData);
     connect(TbtnPrint, &QToolButton::clicked, this, &TFmProjectSPKMandorView::TbtnPrintClick);
+    connect(TbtnHistory, &QToolButton::clicked, this, &TFmProjectSPKMandorView::TbtnHistoryClick);
     connect(TbtnClose, &QToolButton::clicked, this, &TFmProjectSPKMandorView::closeScreen);
     if (TDMMain* main = TDMMain::instance())
         connect(main, &TDMMain::currentProjectChanged, this,
@@ -238,6 +241,11 @@ void TFmProjectSPKMandorView::TbtnSubmitClick() {
 void TFmProjectSPKMandorView::TbtnPrintClick() {
     if (const std::optional<Focused> f = focused())
         m_dm->DoPrintSPKMandor(f->code, f->status);
+}
+
+void TFmProjectSPKMandorView::TbtnHistoryClick() {
+    if (const std::optional<Focused> f = focused())
+        TFmAuditHistory::open(this, QStringLiteral("mstProjectSPK"), f->code);
 }
 
 } // namespace workorders

@@ -38,6 +38,7 @@ public:
     QToolButton* TbtnRefresh;
     QToolButton* TbtnImport;
     QToolButton* TbtnPrint;
+    QToolButton* TbtnHistory; // the focused work order's audit history
     QToolButton* TbtnClose;
     ui::DateEdit* datPeriodStart;
     ui::DateEdit* datPeriodEnd;
@@ -59,6 +60,7 @@ private:
     void TbtnDeleteClick();
     void TbtnSubmitClick();
     void TbtnPrintClick();
+    void TbtnHistoryClick();
 
     TDMSPK* m_dm;
     bool m_entryOpen = false;

@@ -1,5 +1,6 @@
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
+#include "app/TFmAuditHistory.h"
 #include "masterdata/TDMCompany.h"
 #include "masterdata/TFmCompanyList.h"
 #include "platform/report/PreparedReport.h"
@@ -567,6 +568,28 @@ TEST_F(SpkRegisterTest, CommandsOnAGroupRowOrAHiddenRowActOnNothing) {
     ms.expect(MsgKind::Warning, none);
     view->TbtnPrint->click();
     EXPECT_TRUE(printed.isEmpty());
+}
+
+// "Riwayat" shows the audit trail of the focused work order only.
+TEST_F(SpkRegisterTest, HistoryShowsTheFocusedWorkOrdersTrail) {
+    addWorkOrder(QStringLiteral("SPK/H1"), 1);
+    addWorkOrder(QStringLiteral("SPK/H2"), 1);
+    openRegister();
+    ScreenDriver drv(view);
+    drv.show();
+    focusWorkOrder(QStringLiteral("SPK/H2"));
+    QStringList keys;
+    drv.onNextModal<TFmAuditHistory>([&](TFmAuditHistory* dialog) {
+        ScreenDriver d(dialog);
+        auto* grid = d.find<ui::DataGrid>(QStringLiteral("grdHistory"));
+        for (int r = 0; r < grid->rowCountVisible(); ++r)
+            keys << grid->displayText(r, QStringLiteral("Action"));
+        d.click(QStringLiteral("btnClose"));
+    });
+    drv.click(QStringLiteral("TbtnHistory"));
+    drv.verifyModals();
+    // The header and its line were inserted: two rows, both about SPK/H2.
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("INSERT"), QStringLiteral("INSERT")}));
 }
 
 TEST_F(SpkRegisterTest, SubmitPrintsTheDraftAndReloads) {
