@@ -5,7 +5,7 @@
 #include "masterdata/MasterDataModule.h"
 #include "materials/TDMPKM.h"
 #include "pettycash/TDMPC.h"
-#include "projects/TDMProject.h"
+#include "projects/ProjectsModule.h"
 #include "workorders/WorkOrdersModule.h"
 
 namespace {
@@ -19,7 +19,7 @@ template <class DataModule> void registerDataModule(ScreenRegistry& registry) {
 } // namespace
 
 void registerModules(ScreenRegistry& registry) {
-    registerDataModule<TDMProject>(registry);
+    projects::registerModule(registry);
     masterdata::registerModule(registry);
     budget::registerModule(registry);
     workorders::registerModule(registry);
