@@ -84,6 +84,7 @@ TFmCompanyEntry::TFmCompanyEntry(EntryMode mode, int companyID, QWidget* parent)
     txtBankAccountName = form::text("txtBankAccountName", Len::CompanyText, c);
 
     auto* left = new QVBoxLayout;
+    auto* middle = new QVBoxLayout;
     left->addWidget(group(QStringLiteral("[ Informasi - Umum ]"), c,
                           {{QStringLiteral("Nama"), txtCompanyName, nullptr, true},
                            {QStringLiteral("Jenis"), cboCompanyType, nullptr, true},
@@ -95,18 +96,21 @@ TFmCompanyEntry::TFmCompanyEntry(EntryMode mode, int companyID, QWidget* parent)
                            {QStringLiteral("No. Fax"), txtCompanyFax, nullptr, true},
                            {QStringLiteral("Website"), txtCompanyWebsite, nullptr, false},
                            {QStringLiteral("E-mail"), txtCompanyEmail, nullptr, false}}));
-    left->addWidget(group(QStringLiteral("[ Informasi - Alamat ]"), c,
-                          {{QStringLiteral("Alamat"), txtCompanyAddress1, txtCompanyAddress2, true},
-                           {QStringLiteral("Kota/Kabupaten"), txtCompanyCity, nullptr, true},
-                           {QStringLiteral("Provinsi"), txtCompanyProvince, nullptr, true},
-                           {QStringLiteral("Negara"), txtCompanyCountry, nullptr, true},
-                           {QStringLiteral("Kode Pos :"), txtCompanyZipCode, nullptr, true}}));
-    left->addWidget(group(QStringLiteral("[ Informasi - Data Bank ]"), c,
-                          {{QStringLiteral("Nama Bank"), txtBankName, nullptr, true},
-                           {QStringLiteral("No. Rekening"), txtBankAccountNo, nullptr, true},
-                           {QStringLiteral("Nama"), txtBankAccountName, nullptr, true}}));
-    left->addWidget(new QLabel(
+    left->addStretch();
+    middle->addWidget(
+        group(QStringLiteral("[ Informasi - Alamat ]"), c,
+              {{QStringLiteral("Alamat"), txtCompanyAddress1, txtCompanyAddress2, true},
+               {QStringLiteral("Kota/Kabupaten"), txtCompanyCity, nullptr, true},
+               {QStringLiteral("Provinsi"), txtCompanyProvince, nullptr, true},
+               {QStringLiteral("Negara"), txtCompanyCountry, nullptr, true},
+               {QStringLiteral("Kode Pos :"), txtCompanyZipCode, nullptr, true}}));
+    middle->addWidget(group(QStringLiteral("[ Informasi - Data Bank ]"), c,
+                            {{QStringLiteral("Nama Bank"), txtBankName, nullptr, true},
+                             {QStringLiteral("No. Rekening"), txtBankAccountNo, nullptr, true},
+                             {QStringLiteral("Nama"), txtBankAccountName, nullptr, true}}));
+    middle->addWidget(new QLabel(
         QStringLiteral("Keterangan :\nField yang terdapat tanda '[*]' harus diisi."), c));
+    middle->addStretch();
 
     grdContact = new ui::DataGrid(c);
     grdContact->setObjectName(QStringLiteral("grdContact"));
@@ -155,8 +159,9 @@ TFmCompanyEntry::TFmCompanyEntry(EntryMode mode, int companyID, QWidget* parent)
     auto* body = new QHBoxLayout(c);
     body->setContentsMargins(8, 4, 8, 8);
     body->addLayout(left);
+    body->addLayout(middle);
     body->addLayout(right, 1);
-    setMinimumSize(960, 560);
+    setMinimumSize(1160, 500);
 
     m_loaded = DoLoadData(companyID);
     if (m_dm->adodsCompanyContact.isOpen())

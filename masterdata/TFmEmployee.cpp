@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -119,7 +120,11 @@ TFmEmployee::TFmEmployee(QWidget* parent)
     histories->setObjectName(QStringLiteral("gbHistories"));
 
     auto* rightSplit = new QSplitter(Qt::Vertical, c);
-    rightSplit->addWidget(details);
+    auto* scroll = new QScrollArea(c);
+    scroll->setWidget(details);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    rightSplit->addWidget(scroll);
     rightSplit->addWidget(histories);
     auto* split = new QSplitter(Qt::Horizontal, c);
     split->addWidget(cxGrid1);

@@ -109,8 +109,10 @@ TFmEmployeeEntry::TFmEmployeeEntry(EntryMode mode, int employeeID, QWidget* pare
     addRow(g2, r++, QStringLiteral("Jabatan"), {cboJobTitle}, true);
     addRow(g2, r++, QStringLiteral("Grade"), {intDefect}, false);
     addRow(g2, r++, QStringLiteral("Tanggal Masuk"), {datTglMasuk}, false);
-    addRow(g2, r, QStringLiteral("Periode Kepegawaian"), {datAwalKontrak, datAkhirKontrak}, false);
-    g2->addWidget(new QLabel(QStringLiteral("s.d"), work), r + 1, 2);
+    g2->addWidget(new QLabel(QStringLiteral("Periode Kepegawaian"), work), r, 0);
+    g2->addWidget(datAwalKontrak, r, 1);
+    g2->addWidget(new QLabel(QStringLiteral("s.d"), work), r, 2);
+    g2->addWidget(datAkhirKontrak, r, 3);
     g2->setRowStretch(r + 2, 1);
 
     auto* groups = new QHBoxLayout;

@@ -81,7 +81,14 @@ TFmProjectSubmit::TFmProjectSubmit(EntryMode mode, int projectID, QWidget* paren
     intBasementFloors = spin("intBasementFloors", box);
     intUpFloors = spin("intUpFloors", box);
 
-    auto* g = new QGridLayout(box);
+    // Two columns: the project on the left, its location and size on the right.
+    auto* columns = new QHBoxLayout(box);
+    auto* leftGrid = new QGridLayout;
+    auto* rightGrid = new QGridLayout;
+    columns->addLayout(leftGrid);
+    columns->addSpacing(12);
+    columns->addLayout(rightGrid);
+    QGridLayout* g = leftGrid;
     int r = 0;
     auto row = [&](const char* label, std::initializer_list<QWidget*> fields, const char* after,
                    bool star) {
@@ -113,6 +120,9 @@ TFmProjectSubmit::TFmProjectSubmit(EntryMode mode, int projectID, QWidget* paren
     }
     row("Masa Perawatan", {intDefect}, "Bulan", false);
     row("Jenis Bangunan", {cboBuildingType}, nullptr, false);
+    g->setRowStretch(r, 1);
+    g = rightGrid;
+    r = 0;
     row("Lokasi Proyek", {txtAddress1}, nullptr, true);
     row("", {txtAddress2}, nullptr, true);
     row("Kota", {txtCity}, nullptr, true);
@@ -126,7 +136,7 @@ TFmProjectSubmit::TFmProjectSubmit(EntryMode mode, int projectID, QWidget* paren
     row("Luas Bangunan", {decBuildingArea}, "m²", false);
     row("Jumlah Lantai Basement", {intBasementFloors}, "Lantai", false);
     row("Jumlah Lantai Dasar ke atas", {intUpFloors}, "Lantai", false);
-    box->setMinimumWidth(560);
+    box->setMinimumWidth(980);
     auto* layout = new QVBoxLayout(pClient);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->addWidget(box);

@@ -95,20 +95,24 @@ TeamDialogBase::TeamDialogBase(const QString& caption, const SchemeNames& names,
     auto* sg = new QGridLayout(scheme);
     sg->addWidget(new QLabel(QStringLiteral("Uang Makan"), scheme), 0, 0);
     sg->addWidget(consumptionEdit, 0, 1);
-    sg->addWidget(new QLabel(QStringLiteral("Tunjangan Proyek"), scheme), 1, 0);
-    sg->addWidget(allowanceEdit, 1, 1);
-    sg->addWidget(cxRadioGroup1, 2, 0, 1, 2);
-    sg->addWidget(cxRadioGroup2, 3, 0, 1, 2);
-    sg->addWidget(cxRadioGroup3, 4, 0, 1, 2);
-    sg->addWidget(offIn, 5, 0, 1, 2);
-    sg->addWidget(holiday, 6, 0, 1, 2);
+    sg->addWidget(new QLabel(QStringLiteral("Tunjangan Proyek"), scheme), 0, 2);
+    sg->addWidget(allowanceEdit, 0, 3);
+    auto* overtime = new QHBoxLayout;
+    overtime->addWidget(cxRadioGroup1);
+    overtime->addWidget(cxRadioGroup2);
+    overtime->addWidget(cxRadioGroup3);
+    sg->addLayout(overtime, 1, 0, 1, 4);
+    auto* duty = new QHBoxLayout;
+    duty->addWidget(offIn);
+    duty->addWidget(holiday);
+    sg->addLayout(duty, 2, 0, 1, 4);
 
     auto* layout = new QVBoxLayout(c);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->addWidget(project);
     layout->addWidget(m_team);
     layout->addWidget(scheme);
-    c->setMinimumWidth(460);
+    c->setMinimumWidth(720);
 }
 
 void TeamDialogBase::fillScheme(TeamMemberDraft& d) const {
