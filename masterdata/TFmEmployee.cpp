@@ -194,7 +194,8 @@ void TFmEmployee::PO1Click() {
         return;
     ReentryGuard open(m_dialogOpen);
     TFmEmployeeEntry dialog(EntryMode::Insert, 0, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        DoReloadData();
 }
 
 void TFmEmployee::Initial1Click() {
@@ -205,7 +206,8 @@ void TFmEmployee::Initial1Click() {
         return;
     ReentryGuard open(m_dialogOpen);
     TFmEmployeeEntry dialog(EntryMode::Update, *employee, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        DoReloadData();
 }
 
 void TFmEmployee::TBtnCompanyUpdateClick() {
@@ -216,7 +218,8 @@ void TFmEmployee::TBtnCompanyUpdateClick() {
         return;
     ReentryGuard open(m_dialogOpen);
     TFmEmployeeNonAktif dialog(*employee, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        DoReloadData();
 }
 
 } // namespace masterdata

@@ -23,7 +23,7 @@ class TDMCompany;
 // included, with the focused employee's data beside the list. Update and
 // Non-Active act on the row the user sees focused; on an empty list, a hidden
 // row or nothing focused they say so and open nothing. The list is re-read by
-// "Refresh".
+// "Refresh" and after a saved dialog.
 class TFmEmployee : public TFmTemplateModule {
     Q_OBJECT
 public:

@@ -256,7 +256,8 @@ void TFmProjectView::PO1Click() {
         return;
     ReentryGuard open(m_dialogOpen);
     TFmProjectSubmit dialog(EntryMode::Insert, 0, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        DoReloadData();
 }
 
 void TFmProjectView::Initial1Click() {
@@ -269,7 +270,8 @@ void TFmProjectView::Initial1Click() {
     }
     ReentryGuard open(m_dialogOpen);
     TFmProjectSubmit dialog(EntryMode::Update, project, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        DoReloadData();
 }
 
 void TFmProjectView::MenuItem1Click() {
@@ -282,7 +284,8 @@ void TFmProjectView::MenuItem1Click() {
     }
     ReentryGuard open(m_dialogOpen);
     TFmProjectTeamSubmit dialog(project, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        DoReloadData();
 }
 
 void TFmProjectView::MenuItem2Click() {
@@ -294,7 +297,8 @@ void TFmProjectView::MenuItem2Click() {
         return;
     ReentryGuard open(m_dialogOpen);
     TFmProjectTeamUpdate dialog(*member, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        DoReloadData();
 }
 
 // Deletes exactly the focused member row (project, employee, position).

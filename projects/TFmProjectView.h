@@ -23,8 +23,8 @@ class TDMProject;
 // The project register: external projects grouped by the year they begin, the
 // focused project's data and its team. Project and team commands act on the rows
 // the user sees focused; on an empty list, a group row or a hidden row they say
-// so and open nothing. The lists are re-read by "Refresh" and when the focused
-// project changes.
+// so and open nothing. The lists are re-read by "Refresh", after a saved dialog
+// and (the team) when the focused project changes.
 class TFmProjectView : public TFmTemplateModule {
     Q_OBJECT
 public:
