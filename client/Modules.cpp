@@ -3,24 +3,16 @@
 #include "app/ScreenRegistry.h"
 #include "budget/BudgetModule.h"
 #include "masterdata/MasterDataModule.h"
-#include "payments/PaymentsModule.h"
 #include "materials/MaterialsModule.h"
+#include "payments/PaymentsModule.h"
 #include "pettycash/PettyCashModule.h"
-#include "projects/TDMProject.h"
+#include "projects/ProjectsModule.h"
 #include "workorders/WorkOrdersModule.h"
 
-namespace {
-
-// Modules that so far bring only their data module.
-template <class DataModule> void registerDataModule(ScreenRegistry& registry) {
-    registry.addDataModule(
-        [](db::Connection* connection) { return std::make_unique<DataModule>(connection); });
-}
-
-} // namespace
-
+// In the order the data modules are created: projects, companies, budget, work
+// orders, payments, petty cash, material requests.
 void registerModules(ScreenRegistry& registry) {
-    registerDataModule<TDMProject>(registry);
+    projects::registerModule(registry);
     masterdata::registerModule(registry);
     budget::registerModule(registry);
     workorders::registerModule(registry);

@@ -2,6 +2,7 @@
 
 #include "TDMCompany.h"
 #include "app/ToolButtons.h"
+#include "TFmCompanyEntry.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/HeaderBand.h"
 #include "platform/ui/MessageService.h"
@@ -30,9 +31,6 @@ TFmCompanyList::TFmCompanyList(Mode mode, QWidget* parent)
     TBtnCompanyRefresh = toolButton("TBtnCompanyRefresh", QStringLiteral("Refresh"), this);
     ToolButton3 = toolButton("ToolButton3", QStringLiteral("Select"), this);
     TbtnClose = toolButton("TbtnClose", QStringLiteral("Close"), this);
-    // The company dialog is not part of this client yet.
-    TBtnCompanyEntry->setEnabled(false);
-    TBtnCompanyUpdate->setEnabled(false);
     auto* toolbar = new QHBoxLayout;
     for (QToolButton* b :
          {TBtnCompanyEntry, TBtnCompanyUpdate, TBtnCompanyRefresh, ToolButton3, TbtnClose})
@@ -51,6 +49,10 @@ TFmCompanyList::TFmCompanyList(Mode mode, QWidget* parent)
     layout->addWidget(cxGrid1, 1);
     resize(900, 560);
 
+    connect(TBtnCompanyEntry, &QToolButton::clicked, this,
+            [this] { TFmCompanyEntry::open(EntryMode::Insert, 0, this); });
+    connect(TBtnCompanyUpdate, &QToolButton::clicked, this,
+            &TFmCompanyList::TBtnCompanyUpdateClick);
     connect(TBtnCompanyRefresh, &QToolButton::clicked, this,
             &TFmCompanyList::TBtnCompanyRefreshClick);
     connect(ToolButton3, &QToolButton::clicked, this, &TFmCompanyList::ToolButton3Click);
@@ -154,6 +156,17 @@ CompanyPick TFmCompanyList::pickOf(const db::Dataset& ds, int row) {
     p.ContactName = text(u"ContactName");
     p.ContactPhoneMobile = text(u"ContactPhoneMobile");
     return p;
+}
+
+// Update edits the company of the row the user sees focused.
+void TFmCompanyList::TBtnCompanyUpdateClick() {
+    const int row = cxGrid1->currentDataRow();
+    if (row < 0) {
+        ui::MessageService::warning(QStringLiteral("Tidak ada perusahaan yang dipilih."));
+        return;
+    }
+    TFmCompanyEntry::open(EntryMode::Update, pickOf(m_dm->adodsCompanyContactList, row).CompanyID,
+                          this);
 }
 
 void TFmCompanyList::TBtnCompanyRefreshClick() {

@@ -47,6 +47,7 @@ public:
 private:
     void FormCreate();
     void buildGrid();
+    void TBtnCompanyUpdateClick();
     void TBtnCompanyRefreshClick();
     void ToolButton3Click();
     void TbtnCloseClick();

@@ -78,8 +78,8 @@ TEST_F(CompanyListTest, CompanyWithoutPersonsAppearsOnceAndSeniorPersonsComeFirs
         ds.value(rowOf(QStringLiteral("CV. TANPA KONTAK"), QString()), u"ContactName").isNull());
     EXPECT_LT(rowOf(QStringLiteral("CV. DUA ORANG"), QStringLiteral("Ujang")),
               rowOf(QStringLiteral("CV. DUA ORANG"), QStringLiteral("Asep")));
-    EXPECT_FALSE(list.TBtnCompanyEntry->isEnabled());
-    EXPECT_FALSE(list.TBtnCompanyUpdate->isEnabled());
+    EXPECT_TRUE(list.TBtnCompanyEntry->isEnabled());
+    EXPECT_TRUE(list.TBtnCompanyUpdate->isEnabled());
     EXPECT_FALSE(list.cxGrid1->isColumnVisible(QStringLiteral("CompanyNPWP")));
     EXPECT_TRUE(list.cxGrid1->isColumnVisible(QStringLiteral("CompanyBankName")));
 }
