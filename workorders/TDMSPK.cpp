@@ -2,6 +2,11 @@
 
 #include "SpkQueries.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+
 #include "app/SessionContext.h"
 #include "db/TransactionGuard.h"
 #include "platform/report/ReportError.h"
@@ -42,6 +47,12 @@ SELECT * FROM procProjectSPKMandorViewR2(CAST(:ProjectID AS integer),
     CAST(:PeriodBegin AS timestamp), CAST(:PeriodEnd AS timestamp))
 )SQL";
 
+// All lines of a work order in one call (procProjectSPKMandorDetailEntry's checks,
+// line by line, all or nothing).
+const char* const kDetailBulkSql =
+    "SELECT Hasil FROM procProjectSPKMandorDetailEntryBulk(CAST(:EntryCode AS varchar), "
+    "CAST(:SPKCode AS varchar), CAST(:Lines AS jsonb))";
+
 // Length of the line texts in the database.
 constexpr int kTextLength = 256;
 
@@ -78,7 +89,6 @@ TDMSPK::TDMSPK(db::Connection* connection, QObject* parent)
       adodsSPKPrint(connection, sql(SpkQueries::kSPKPrint)), m_connection(connection),
       m_header(connection, sql(kSPKHeaderSql)),
       m_entry(connection, QStringLiteral("procProjectSPKMandorEntry")),
-      m_detailEntry(connection, QStringLiteral("procProjectSPKMandorDetailEntry")),
       m_submit(connection, QStringLiteral("procProjectSPKMandorSubmit")),
       m_delete(connection, QStringLiteral("procProjectSPKMandorDelete")) {
     s_instance = this;
@@ -129,16 +139,6 @@ TDMSPK::TDMSPK(db::Connection* connection, QObject* parent)
         .declare(QStringLiteral("SPKRetensionPercentage"), FieldType::Decimal)
         .declare(QStringLiteral("SPKPPhPercentage"), FieldType::Decimal)
         .declare(QStringLiteral("SPKDesc3"), FieldType::Text, ParamDirection::Input, 256)
-        .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 100);
-
-    m_detailEntry.declare(QStringLiteral("EntryCode"), FieldType::Text, ParamDirection::Input, 50)
-        .declare(QStringLiteral("SPKCode"), FieldType::Text, ParamDirection::Input, 100)
-        .declare(QStringLiteral("RAP2ID"), FieldType::Integer)
-        .declare(QStringLiteral("SPKDWorkDesc"), FieldType::Text, ParamDirection::Input, 256)
-        .declare(QStringLiteral("MeasurementID"), FieldType::Integer)
-        .declare(QStringLiteral("SPKDQuantity"), FieldType::Decimal)
-        .declare(QStringLiteral("SPKDPriceAmount"), FieldType::Decimal)
-        .declare(QStringLiteral("SPKDDesc"), FieldType::Text, ParamDirection::Input, 256)
         .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 100);
 
     m_submit.declare(QStringLiteral("EntryCode"), FieldType::Text, ParamDirection::Input, 50)
@@ -284,20 +284,28 @@ db::Hasil TDMSPK::save(const WorkOrderDraft& draft) {
     if (!head.ok())
         return head; // the guard rolls back
 
-    for (const WorkOrderLine& line : draft.lines) {
-        m_detailEntry.clearValues();
-        m_detailEntry.setParam(QStringLiteral("EntryCode"), mode);
-        m_detailEntry.setParam(QStringLiteral("SPKCode"), draft.code);
-        m_detailEntry.setParam(QStringLiteral("RAP2ID"), line.rap2ID);
-        m_detailEntry.setParam(QStringLiteral("SPKDWorkDesc"), line.workDesc);
-        m_detailEntry.setParam(QStringLiteral("MeasurementID"), variantOf(line.measurementID));
-        m_detailEntry.setParam(QStringLiteral("SPKDQuantity"), variantOf(line.quantity));
-        m_detailEntry.setParam(QStringLiteral("SPKDPriceAmount"), variantOf(line.price));
-        m_detailEntry.setParam(QStringLiteral("SPKDDesc"), line.desc);
-        m_detailEntry.execute();
-        const db::Hasil answer = m_detailEntry.hasil();
+    if (!draft.lines.isEmpty()) {
+        // Every line in one call, checked line by line as the single call checks it;
+        // decimals travel as exact text.
+        QJsonArray lines;
+        for (const WorkOrderLine& line : draft.lines)
+            lines.append(
+                QJsonObject{{QStringLiteral("RAP2ID"), line.rap2ID},
+                            {QStringLiteral("SPKDWorkDesc"), line.workDesc},
+                            {QStringLiteral("MeasurementID"),
+                             line.measurementID ? QJsonValue(*line.measurementID) : QJsonValue()},
+                            {QStringLiteral("SPKDQuantity"), line.quantity.toString()},
+                            {QStringLiteral("SPKDPriceAmount"), line.price.toString()},
+                            {QStringLiteral("SPKDDesc"), line.desc}});
+        QSqlQuery q = m_connection->exec(
+            QString::fromLatin1(kDetailBulkSql),
+            {{QStringLiteral("EntryCode"), mode},
+             {QStringLiteral("SPKCode"), draft.code},
+             {QStringLiteral("Lines"),
+              QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact))}});
+        const db::Hasil answer(q.next() ? q.value(0).toString() : QString());
         if (!answer.ok())
-            return answer;
+            return answer; // the guard rolls back
     }
     tx.commit();
     return head;

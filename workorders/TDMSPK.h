@@ -87,7 +87,6 @@ private:
     db::Connection* m_connection;
     db::Dataset m_header;
     db::StoredProc m_entry;
-    db::StoredProc m_detailEntry;
     db::StoredProc m_submit;
     db::StoredProc m_delete;
     QString m_lastTemplate;
