@@ -22,7 +22,9 @@ Decimal Decimal::fromInt(qint64 v) {
 Decimal Decimal::fromDouble(double v) {
     if (!std::isfinite(v))
         return {};
-    return fromRaw(static_cast<Raw>(std::llround(v * 1e8)));
+    // Through the shortest text of the value: v * 1e8 would overflow a 64-bit
+    // rounding above about 92 billion.
+    return fromString(QString::number(v, 'f', Scale));
 }
 
 Decimal Decimal::fromString(QStringView text, bool* ok) {

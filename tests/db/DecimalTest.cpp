@@ -1,6 +1,7 @@
 #include "db/Decimal.h"
 
 #include <QVariant>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using db::Decimal;
@@ -59,4 +60,22 @@ TEST(Decimal, TravelsInQVariant) {
     const QVariant v = QVariant::fromValue(Decimal::fromString(u"1500.25"));
     EXPECT_DOUBLE_EQ(v.toDouble(), 1500.25);
     EXPECT_EQ(v.toString(), QStringLiteral("1500.25"));
+}
+
+// Doubles above Rp 92 billion overflowed the 64-bit rounding of the old conversion.
+TEST(Decimal, FromDoubleKeepsLargeAmounts) {
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {1500.25, "1500.25"},
+        {-0.125, "-0.125"},
+        {92233720368.55, "92233720368.55"},
+        {250000000000.0, "250000000000"},
+        {-1e15, "-1000000000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Decimal::fromDouble(c.value).toString(), QString::fromLatin1(c.expected))
+            << c.expected;
+    EXPECT_TRUE(Decimal::fromDouble(std::nan("")).isZero());
 }
