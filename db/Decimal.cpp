@@ -1,5 +1,7 @@
 #include "Decimal.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace db {
@@ -22,9 +24,14 @@ Decimal Decimal::fromInt(qint64 v) {
 Decimal Decimal::fromDouble(double v) {
     if (!std::isfinite(v))
         return {};
-    // Through the shortest text of the value: v * 1e8 would overflow a 64-bit
-    // rounding above about 92 billion.
-    return fromString(QString::number(v, 'f', Scale));
+    // Through the shortest text that reads back as the same double (v * 1e8 would
+    // overflow a 64-bit rounding above about 92 billion); rounded to the scale when
+    // that text has more places.
+    QString text = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0 && text.size() - point - 1 > Scale)
+        text = QString::number(v, 'f', Scale);
+    return fromString(text);
 }
 
 Decimal Decimal::fromString(QStringView text, bool* ok) {
