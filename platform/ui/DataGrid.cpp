@@ -1,5 +1,7 @@
 #include "DataGrid.h"
 
+#include <QScrollBar>
+
 #include "GridColumnChooser.h"
 #include "GridDelegate.h"
 #include "GridFooter.h"
@@ -74,7 +76,19 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(m_header->mapToGlobal(pos));
     });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::restoreFocus);
+    // A filter, sort or grouping change rebuilds the rows: keep the column the user is
+    // in and the sideways scroll, so the view does not jump back to the first column.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_keptScroll = m_view->horizontalScrollBar()->value();
+        if (const QModelIndex cur = m_view->currentIndex(); cur.isValid())
+            m_keptColumn = cur.column();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        restoreFocus();
+        if (m_keptScroll >= 0)
+            m_view->horizontalScrollBar()->setValue(m_keptScroll);
+        m_keptScroll = -1;
+    });
     connect(m_model, &GridModel::editRejected, this, &DataGrid::editRejected);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { onCurrentChanged(current); });
@@ -410,6 +424,9 @@ void DataGrid::focusDatasetRow(int datasetRow) {
         return;
     const QModelIndex cur = m_view->currentIndex();
     int column = cur.isValid() && !m_view->isColumnHidden(cur.column()) ? cur.column() : -1;
+    if (column < 0 && m_keptColumn >= 0 && m_keptColumn < m_model->columnCount() &&
+        !m_view->isColumnHidden(m_keptColumn))
+        column = m_keptColumn;
     if (column < 0)
         for (int c = 0; c < m_model->columnCount() && column < 0; ++c)
             if (!m_view->isColumnHidden(c))

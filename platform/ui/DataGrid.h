@@ -130,7 +130,9 @@ private:
     QTimer m_filterTimer;
     QHash<int, QString> m_pendingFilters;
     int m_focused = -1;
-    int m_wanted = -1; // focused row to restore once it is shown again
+    int m_wanted = -1;     // focused row to restore once it is shown again
+    int m_keptColumn = -1; // the current column across a rebuild of the rows
+    int m_keptScroll = -1; // the sideways scroll across a rebuild of the rows
     bool m_syncing = false;
 };
 

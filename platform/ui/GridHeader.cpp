@@ -15,6 +15,12 @@ GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSortIndicatorShown(true);
     setSortIndicator(-1, Qt::AscendingOrder);
     setDefaultAlignment(Qt::AlignCenter);
+    // The filter boxes follow their columns when a column is resized, moved or
+    // hidden, and when the view scrolls sideways (the boxes live in the viewport,
+    // which the header scrolls with the table).
+    connect(this, &QHeaderView::sectionResized, this, [this] { layoutEditors(); });
+    connect(this, &QHeaderView::sectionMoved, this, [this] { layoutEditors(); });
+    connect(this, &QHeaderView::geometriesChanged, this, [this] { layoutEditors(); });
 }
 
 bool GridHeader::hasVisibleBands() const {
@@ -68,7 +74,7 @@ void GridHeader::rebuildEditors() {
         delete m_editors.takeLast();
     while (m_editors.size() < columns) {
         const int column = m_editors.size();
-        auto* edit = new QLineEdit(this);
+        auto* edit = new QLineEdit(viewport());
         edit->setObjectName(QStringLiteral("filter_") + m_model->gridColumn(column).fieldName);
         edit->setClearButtonEnabled(false);
         edit->setFrame(true);
@@ -88,7 +94,7 @@ void GridHeader::layoutEditors() {
             e->hide();
             continue;
         }
-        e->setGeometry(sectionViewportPosition(c) + viewport()->x(), y, sectionSize(c), h);
+        e->setGeometry(sectionViewportPosition(c), y, sectionSize(c), h);
         e->show();
     }
 }

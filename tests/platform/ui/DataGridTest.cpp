@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -662,4 +663,44 @@ TEST(DataGridMoney, SumsAboveNinetyTwoBillionAreExact) {
     // a filter compares the exact value
     grid.setFilterText(QStringLiteral("Amount"), QStringLiteral(">99.999.999.999,98"));
     EXPECT_EQ(grid.rowCountVisible(), 3);
+}
+
+// The filter boxes stay over their columns after a column is resized and when the
+// grid is scrolled sideways; filtering does not move the view back to the first column.
+TEST_F(DataGridTest, FilterBoxesFollowTheirColumnsAndFilteringKeepsTheScroll) {
+    grid.resize(300, 300);
+    grid.show();
+    QApplication::processEvents();
+    GridHeader* header = grid.header();
+    QScrollBar* bar = grid.view()->horizontalScrollBar();
+    auto aligned = [&](const char* step) {
+        for (const QString& f :
+             {QStringLiteral("SPKCode"), QStringLiteral("WorkDesc"), QStringLiteral("Price")}) {
+            const int c = grid.columnIndex(f);
+            QLineEdit* edit = header->filterEditor(c);
+            ASSERT_NE(edit, nullptr);
+            const QPoint at = edit->mapTo(header, QPoint(0, 0));
+            const int expected = header->sectionViewportPosition(c) +
+                                 header->viewport()->mapTo(header, QPoint(0, 0)).x();
+            EXPECT_EQ(at.x(), expected) << step << " " << f.toStdString();
+            EXPECT_EQ(edit->width(), header->sectionSize(c)) << step << " " << f.toStdString();
+        }
+    };
+    aligned("at first");
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    aligned("scrolled");
+    grid.setColumnWidth(QStringLiteral("SPKCode"), 40);
+    QApplication::processEvents();
+    aligned("resized");
+
+    bar->setValue(bar->maximum() / 2 + 1);
+    const int scrolled = bar->value();
+    grid.view()->setCurrentIndex(grid.model()->index(0, grid.columnIndex(QStringLiteral("Price"))));
+    grid.setFilterText(QStringLiteral("Price"), QStringLiteral(">0"));
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(grid.view()->currentIndex().column(), grid.columnIndex(QStringLiteral("Price")));
+    aligned("filtered");
 }
