@@ -671,7 +671,7 @@ TEST_F(DataGridTest, FilterBoxesFollowTheirColumnsAndFilteringKeepsTheScroll) {
     grid.resize(300, 300);
     grid.show();
     QApplication::processEvents();
-    GridHeader* header = grid.header();
+    ui::GridHeader* header = grid.header();
     QScrollBar* bar = grid.view()->horizontalScrollBar();
     auto aligned = [&](const char* step) {
         for (const QString& f :
