@@ -87,7 +87,7 @@ AS $$
       AND pc.StatusID <> 3;
 $$;
 COMMENT ON FUNCTION FunProjectRAPTransactions(integer) IS
-    'Realizing transaction lines of a project. Type SPK: one row per payment line of a payment that is not cancelled (status <> 3), quantity = paid quantity, price = the work-order line price, total = quantity x price (not rounded); code = work order, receipt = payment receipt, date = the receipt''s payment date (else the payment''s, else the period end), payee = the foreman''s company, by = "SPK Mandor", by2 = the payment status name. Type PC: one row per petty-cash line of a voucher that is not cancelled, total = quantity x price; code = the petty-cash report (LPP) or, before it is reported, the voucher; by = the voucher type, by2 = the department.';
+    'Internal: read by the budget functions only. Realizing transaction lines of a project. Type SPK: one row per payment line of a payment that is not cancelled (status <> 3), quantity = paid quantity, price = the work-order line price, total = quantity x price (not rounded); code = work order, receipt = payment receipt, date = the receipt''s payment date (else the payment''s, else the period end), payee = the foreman''s company, by = "SPK Mandor", by2 = the payment status name. Type PC: one row per petty-cash line of a voucher that is not cancelled, total = quantity x price; code = the petty-cash report (LPP) or, before it is reported, the voucher; by = the voucher type, by2 = the department.';
 
 CREATE OR REPLACE FUNCTION procProjectRAPRealizationView(ProjectID integer)
 RETURNS SETOF typProjectRAPRealization
@@ -244,7 +244,7 @@ AS $$
              t.TransactionCode, t.ReceiptCode, t.ReceiptIndex;
 $$;
 COMMENT ON FUNCTION FunProjectRAPTransactionRows(integer, integer) IS
-    'The transaction rows of FunProjectRAPTransactions for ProjectID with their budget line''s account, item and unit: every line when RAP2ID is null, else that budget line''s only. Ordered by account code, item, line, date, type, code, receipt and index.';
+    'Internal: read by the budget functions only. The transaction rows of FunProjectRAPTransactions for ProjectID with their budget line''s account, item and unit: every line when RAP2ID is null, else that budget line''s only. Ordered by account code, item, line, date, type, code, receipt and index.';
 
 CREATE OR REPLACE FUNCTION procProjectRAPRealizationList(ProjectID integer, CoaID integer, RAP2ID integer)
 RETURNS SETOF typProjectRAPTransaction

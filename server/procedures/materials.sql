@@ -376,7 +376,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION FunProjectPKMSetStatus(varchar, varchar, integer, varchar, integer, integer[]) IS
-    'Status change of a material request shared by procProjectPKMSubmit and procProjectPKMVoid: moves request PKMCode of ProjectID from one of AllowedFrom to NewStatusID and answers with a result text. Refuses with nothing changed: not found (07), another project (05), status not in AllowedFrom (08), submitting a request without lines (14), voiding a request that purchase orders name (15).';
+    'Internal: called by the material-request functions only. Status change of a material request shared by procProjectPKMSubmit and procProjectPKMVoid: moves request PKMCode of ProjectID from one of AllowedFrom to NewStatusID and answers with a result text. Refuses with nothing changed: not found (07), another project (05), status not in AllowedFrom (08), submitting a request without lines (14), voiding a request that purchase orders name (15).';
 
 CREATE OR REPLACE FUNCTION procProjectPKMSubmit(
     EntryCode varchar,

@@ -79,7 +79,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION FunNextCode(varchar, integer, varchar, varchar) IS
-    'Next automatic code for a prefix: Prefix followed by the next number of admCodeCounter, zero-padded to Digits; numbers whose code is already a voucher or petty-cash report are skipped. Locks the prefix''s counter row until the transaction ends; a rolled-back transaction gives its number back.';
+    'Internal: called by the petty-cash functions only. Next automatic code for a prefix: Prefix followed by the next number of admCodeCounter, zero-padded to Digits; numbers whose code is already a voucher or petty-cash report are skipped. Locks the prefix''s counter row until the transaction ends; a rolled-back transaction gives its number back.';
 
 CREATE OR REPLACE FUNCTION FunProjectPCPrefix(Kind varchar, ProjectID integer, CodeDate timestamp)
 RETURNS varchar(50)

@@ -588,8 +588,10 @@ TEST_F(SpkRegisterTest, HistoryShowsTheFocusedWorkOrdersTrail) {
     });
     drv.click(QStringLiteral("TbtnHistory"));
     drv.verifyModals();
-    // The header and its line were inserted: two rows, both about SPK/H2.
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("INSERT"), QStringLiteral("INSERT")}));
+    // The header and its line were inserted (then the header's totals updated).
+    ASSERT_GE(keys.size(), 2);
+    EXPECT_EQ(keys.mid(0, 2), (QStringList{QStringLiteral("INSERT"), QStringLiteral("INSERT")}));
+    EXPECT_EQ(keys.filter(QStringLiteral("DELETE")).size(), 0);
 }
 
 TEST_F(SpkRegisterTest, SubmitPrintsTheDraftAndReloads) {
@@ -814,9 +816,8 @@ TEST_F(SpkRegisterTest, NoMessageBoxWhileTheSaveIsOpen) {
         });
     dlg.txtSPKCode->setText(QStringLiteral("SPK/TAKEN")); // refused header
     dlg.btnOK->click();
-    db.exec(QStringLiteral("ALTER FUNCTION procProjectSPKMandorDetailEntry(varchar, varchar, "
-                           "integer, varchar, integer, numeric, numeric, varchar) RENAME TO "
-                           "procGone"));
+    db.exec(QStringLiteral("ALTER FUNCTION procProjectSPKMandorDetailEntryBulk(varchar, varchar, "
+                           "jsonb) RENAME TO procGone"));
     dlg.txtSPKCode->setText(QStringLiteral("SPK/ERR")); // database error in the lines
     dlg.btnOK->click();
     ui::MessageService::setHandler(std::move(previous));

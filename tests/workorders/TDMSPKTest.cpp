@@ -318,9 +318,8 @@ TEST_F(TDMSPKSaveTest, ADatabaseErrorIsThrownAfterTheRollback) {
     d.lines = {line("1", "1000")};
     d.date = QDate(); // null date: refused by the server, not an error
     EXPECT_FALSE(dm.save(d).ok());
-    db.exec(QStringLiteral("ALTER FUNCTION procProjectSPKMandorDetailEntry(varchar, varchar, "
-                           "integer, varchar, integer, numeric, numeric, varchar) RENAME TO "
-                           "procGone"));
+    db.exec(QStringLiteral("ALTER FUNCTION procProjectSPKMandorDetailEntryBulk(varchar, varchar, "
+                           "jsonb) RENAME TO procGone"));
     d.date = QDate(2026, 12, 10);
     EXPECT_THROW(dm.save(d), db::DbError);
     EXPECT_FALSE(dm.connection()->inTransaction());

@@ -695,9 +695,10 @@ TEST_F(DataGridTest, FilterBoxesFollowTheirColumnsAndFilteringKeepsTheScroll) {
     QApplication::processEvents();
     aligned("resized");
 
-    bar->setValue(bar->maximum() / 2 + 1);
-    const int scrolled = bar->value();
     grid.view()->setCurrentIndex(grid.model()->index(0, grid.columnIndex(QStringLiteral("Price"))));
+    QApplication::processEvents();
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
     grid.setFilterText(QStringLiteral("Price"), QStringLiteral(">0"));
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), scrolled);
