@@ -1,5 +1,8 @@
 #include "TFmProjectSelect.h"
 
+#include <QTableView>
+#include <QTimer>
+
 #include "TDMMain.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/HeaderBand.h"
@@ -53,6 +56,10 @@ TFmProjectSelect::TFmProjectSelect(Mode mode, QWidget* parent) : QDialog(parent)
     }
     connect(cxGridDBBandedTableView3, &ui::DataGrid::doubleClicked, this,
             [this](int) { cxGridDBBandedTableView3CellDblClick(); });
+    // Keyboard: the rows have the focus when the dialog opens; Enter chooses like OK.
+    connect(cxGridDBBandedTableView3, &ui::DataGrid::enterPressed, this, [this](int) { choose(); });
+    QTableView* rows = cxGridDBBandedTableView3->view();
+    QTimer::singleShot(0, rows, [rows] { rows->setFocus(); });
 
     btnOK = new QPushButton(QStringLiteral("OK"));
     btnOK->setObjectName(QStringLiteral("btnOK"));

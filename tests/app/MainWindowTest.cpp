@@ -10,6 +10,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/WindowBar.h"
 #include "support/ScreenDriver.h"
+#include <QApplication>
+#include <QTableView>
 
 #include <QAction>
 #include <QLabel>
@@ -273,6 +275,30 @@ TEST_F(MainWindowTest, ChangeProjectMovesTheCurrentProject) {
     EXPECT_EQ(dm->currentProjectID(), second);
     EXPECT_GE(changes, 1);
     EXPECT_EQ(main->statusText(1), QStringLiteral("Proyek : P-02 - Gedung B"));
+}
+
+// By keyboard alone: the rows of the project choice have the focus, Down moves,
+// Enter chooses.
+TEST_F(MainWindowTest, ProjectChoiceByKeyboard) {
+    const int second = addProject(QStringLiteral("P-02"), QStringLiteral("Gedung B"));
+    linkProject(userID, second);
+    main->FormCreate();
+    ScreenDriver driver;
+    QWidget* focused = nullptr;
+    QTableView* rows = nullptr;
+    driver.onNextModal<TFmProjectSelect>([&](TFmProjectSelect* select) {
+        QApplication::processEvents();
+        rows = ScreenDriver(select)
+                   .find<ui::DataGrid>(QStringLiteral("cxGridDBBandedTableView3"))
+                   ->view();
+        focused = QApplication::focusWidget();
+        QTest::keyClick(rows, Qt::Key_Down);
+        QTest::keyClick(rows, Qt::Key_Return);
+    });
+    trigger(QStringLiteral("mnuLOGIN"), QStringLiteral("pw"), true);
+    driver.verifyModals();
+    EXPECT_EQ(focused, rows);
+    EXPECT_EQ(dm->currentProjectID(), second);
 }
 
 TEST_F(MainWindowTest, ChangePasswordOpensTheDialog) {
