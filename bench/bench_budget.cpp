@@ -62,7 +62,7 @@ void BM_RealizationBareRead(benchmark::State& state) {
     }
 }
 
-// The register's opening queries: lines, their months, totals.
+// The register's opening queries: lines and totals (the months follow in the background).
 void BM_RealizationQueries(benchmark::State& state) {
     LargeProject& p = large();
     for (auto _ : state) {
@@ -70,6 +70,16 @@ void BM_RealizationQueries(benchmark::State& state) {
         benchmark::DoNotOptimize(p.dm.adospProjectRAPRealizationView.rowCount());
     }
     state.counters["lines"] = p.dm.adospProjectRAPRealizationView.rowCount();
+}
+
+// The months of the chart, read in the background after the lines.
+void BM_RealizationMonthsInBackground(benchmark::State& state) {
+    LargeProject& p = large();
+    for (auto _ : state) {
+        p.dm.openRealization(p.projectID);
+        p.dm.monthlyLoader.waitForFinished();
+        benchmark::DoNotOptimize(p.dm.adospProjectRAPRealizationMonthly.rowCount());
+    }
     state.counters["months"] = p.dm.adospProjectRAPRealizationMonthly.rowCount();
 }
 
@@ -128,6 +138,7 @@ void BM_ExportNewWorkbook(benchmark::State& state) {
 BENCHMARK(BM_RealizationBareRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RealizationQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RealizationQueriesAndGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RealizationMonthsInBackground)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TransactionsBareRead)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportNewWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -97,9 +97,14 @@ void TDMRAP::openRealization(int projectID) {
     m_projectID = projectID;
     const db::ParamList p = {{QStringLiteral("ProjectID"), projectID}};
     reopenWith(adospProjectRAPRealizationView, p);
-    reopenWith(adospProjectRAPRealizationMonthly, p);
     reopenWith(adodsProjectRAPSum, p);
     adospProjectRAPRealizationDetailView.close();
+    readMonths();
+}
+
+void TDMRAP::readMonths() {
+    adospProjectRAPRealizationMonthly.setParam(QStringLiteral("ProjectID"), m_projectID);
+    monthlyLoader.start(&adospProjectRAPRealizationMonthly);
 }
 
 void TDMRAP::reloadRealization(int projectID) {
@@ -116,6 +121,7 @@ void TDMRAP::openProjectTransactions() {
 }
 
 void TDMRAP::closeRealization() {
+    monthlyLoader.cancel();
     adospProjectRAPRealizationView.close();
     adospProjectRAPRealizationMonthly.close();
     adospProjectRAPRealizationDetailView.close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RealizationSummary.h"
+#include "db/BackgroundQuery.h"
 #include "db/Dataset.h"
 #include "db/Decimal.h"
 
@@ -40,12 +41,14 @@ public:
     // Every transaction of the project (the workbook export's second sheet); opened
     // by the export, not by the register.
     db::Dataset adospProjectRAPRealizationDetailView;
-    // What was realized per budget line and month (the chart's timeline).
+    // What was realized per budget line and month (the chart's timeline), read in the
+    // background by monthlyLoader so the lines show without waiting for it.
     db::Dataset adospProjectRAPRealizationMonthly;
+    db::BackgroundQuery monthlyLoader;
     // The project's contract and budget totals, one row.
     db::Dataset adodsProjectRAPSum;
 
-    // Re-runs the lines, their months and the totals for projectID.
+    // Re-runs the lines and the totals for projectID, and starts reading their months.
     void openRealization(int projectID);
     // Re-runs whichever of them (and of the project's transactions) is open, for projectID.
     void reloadRealization(int projectID);
@@ -66,6 +69,8 @@ public:
     QString printTemplateName() const;
 
 private:
+    void readMonths();
+
     db::Connection* m_connection;
     int m_projectID = 0;
     static TDMRAP* s_instance;

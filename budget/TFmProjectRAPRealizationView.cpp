@@ -116,7 +116,9 @@ TFmProjectRAPRealizationView::TFmProjectRAPRealizationView(QWidget* parent)
             &TFmProjectRAPRealizationView::cxGrid1CellDblClick);
     connect(pnlChart, &RealizationChartPanel::saveRequested, this,
             &TFmProjectRAPRealizationView::saveChart);
-    // The chart follows the grid's filter.
+    // The chart follows the grid's filter, and draws the months once they are read.
+    connect(&m_dm->monthlyLoader, &db::BackgroundQuery::finished, this,
+            &TFmProjectRAPRealizationView::updateChart);
     connect(cxGrid1->model(), &QAbstractItemModel::modelReset, this,
             &TFmProjectRAPRealizationView::updateChart);
 

@@ -13,6 +13,7 @@
 #include "support/ScreenDriver.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -85,6 +86,12 @@ TEST_F(RealizationViewTest, OpensWithTheProjectsLinesTotalsAndChart) {
     EXPECT_EQ(drv.text("txtProjectRAPTotalAmount"), expected);
     EXPECT_FALSE(view.pnlChart->summary().categories().isEmpty());
     EXPECT_EQ(view.pnlChart->summary().budgetTotal(), dm.totals().budget);
+    // The months come in the background; the chart draws them when they are read.
+    ASSERT_TRUE(dm.monthlyLoader.waitForFinished());
+    QApplication::processEvents();
+    EXPECT_FALSE(view.pnlChart->summary().months().isEmpty());
+    EXPECT_EQ(view.pnlChart->summary().months().last().cumulative,
+              view.pnlChart->summary().realizedTotal());
 }
 
 TEST_F(RealizationViewTest, TheChartFollowsTheGridFilter) {
