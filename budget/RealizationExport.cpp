@@ -335,7 +335,7 @@ RealizationExport::Result RealizationExport::convertXls(const QString& path,
 
 RealizationExport::Result RealizationExport::writeNew(const QString& path, const Progress& progress,
                                                       const Log& log) {
-    workbook::XlsxWriter out(path);
+    workbook::XlsxWriter out(path, true); // every sheet top to bottom
     Counter counter(m_lines.rowCount() + m_transactions.rowCount(), progress, path);
     const QString money = QStringLiteral("#,##0.00;(#,##0.00)");
     const QString volume = QStringLiteral("#,##0.000;(#,##0.000)");

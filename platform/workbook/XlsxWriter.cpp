@@ -26,8 +26,10 @@ QString tempPathBeside(const QString& path) {
 
 } // namespace
 
-XlsxWriter::XlsxWriter(const QString& path) : m_path(path), m_tempPath(tempPathBeside(path)) {
+XlsxWriter::XlsxWriter(const QString& path, bool rowsInOrder)
+    : m_path(path), m_tempPath(tempPathBeside(path)) {
     lxw_workbook_options options{};
+    options.constant_memory = rowsInOrder ? LXW_TRUE : LXW_FALSE;
     m_workbook = workbook_new_opt(QFile::encodeName(m_tempPath).constData(), &options);
     if (!m_workbook)
         throw WorkbookError(

@@ -24,7 +24,10 @@ struct CellStyle {
 // it only when complete; a writer destroyed without close() leaves nothing behind.
 class XlsxWriter {
 public:
-    explicit XlsxWriter(const QString& path);
+    // rowsInOrder: every sheet is written row after row, top to bottom (a row once left
+    // is final); the writer then streams the rows instead of holding them, which is
+    // faster and takes little memory for large sheets.
+    explicit XlsxWriter(const QString& path, bool rowsInOrder = false);
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
