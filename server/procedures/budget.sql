@@ -157,7 +157,8 @@ BEGIN
             LEFT JOIN committed cm ON cm.RAP2ID = r2.RAP2ID
             WHERE r2.ProjectID = procProjectRAPRealizationView.ProjectID
         )
-        SELECT CAST(row_number() OVER (ORDER BY co.CoaCode, l.RAPIndex, l.RAP2Index, l.RAP2ID) AS integer),
+        SELECT CAST(row_number() OVER (ORDER BY co.CoaCode COLLATE "C", l.RAPIndex, l.RAP2Index,
+                                              l.RAP2ID) AS integer),
                l.ProjectID,
                l.RAP2ID,
                l.CoaID,
@@ -214,7 +215,9 @@ BEGIN
         LEFT JOIN vwCOA co ON co.CoaID = l.CoaID
         LEFT JOIN mstElement e ON e.ElementID = l.ElementID
         LEFT JOIN prefMeasurement m ON m.MeasurementID = l.MeasurementID
-        ORDER BY co.CoaCode, l.RAPIndex, l.RAP2Index, l.RAP2ID;
+        -- Codes sort byte by byte: the same order for these ASCII codes, and far
+        -- cheaper than the locale's rules on a large project.
+        ORDER BY co.CoaCode COLLATE "C", l.RAPIndex, l.RAP2Index, l.RAP2ID;
 END;
 $$;
 COMMENT ON FUNCTION procProjectRAPRealizationView(integer) IS
@@ -240,8 +243,9 @@ AS $$
     LEFT JOIN prefMeasurement m ON m.MeasurementID = t.MeasurementID
     WHERE FunProjectRAPTransactionRows.RAP2ID IS NULL
        OR t.RAP2ID = FunProjectRAPTransactionRows.RAP2ID
-    ORDER BY co.CoaCode, r2.RAPIndex, r2.RAP2Index, t.ReceiptDate, t.TransactionType,
-             t.TransactionCode, t.ReceiptCode, t.ReceiptIndex;
+    ORDER BY co.CoaCode COLLATE "C", r2.RAPIndex, r2.RAP2Index, t.ReceiptDate,
+             t.TransactionType COLLATE "C", t.TransactionCode COLLATE "C",
+             t.ReceiptCode COLLATE "C", t.ReceiptIndex;
 $$;
 COMMENT ON FUNCTION FunProjectRAPTransactionRows(integer, integer) IS
     'Internal: read by the budget functions only. The transaction rows of FunProjectRAPTransactions for ProjectID with their budget line''s account, item and unit: every line when RAP2ID is null, else that budget line''s only. Ordered by account code, item, line, date, type, code, receipt and index.';
