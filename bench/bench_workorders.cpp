@@ -229,7 +229,7 @@ void BM_PreparePrintout(benchmark::State& state) {
         QString::fromLatin1(report::ReportTemplate::Extension));
     int pages = 0;
     for (auto _ : state) {
-        TDMSPK::reopenWith(p.dm.adodsSPKPrint, {{QStringLiteral("SPKCode"), code}});
+        p.dm.adodsSPKPrint.reopen({{QStringLiteral("SPKCode"), code}});
         report::Report rpt;
         rpt.setTemplate(tpl);
         rpt.addDataset(QStringLiteral("frxSPKPrint"), &p.dm.adodsSPKPrint);

@@ -19,14 +19,26 @@ namespace budget {
 
 namespace {
 
-// Charts draw in millions or billions of rupiah; the figures stay exact elsewhere.
+// Charts draw in millions or billions of rupiah. Amounts stay Decimal up to plot(),
+// where one becomes a drawing coordinate for Qt Charts.
 struct Unit {
     double divisor;
     const char* name;
+    qreal plot(const db::Decimal& amount) const { return amount.toDouble() / divisor; }
 };
 
 Unit unitFor(const db::Decimal& largest) {
-    return largest.toDouble() >= 1e11 ? Unit{1e9, "miliar Rp"} : Unit{1e6, "juta Rp"};
+    return largest >= db::Decimal::fromInt(100'000'000'000) ? Unit{1e9, "miliar Rp"}
+                                                            : Unit{1e6, "juta Rp"};
+}
+
+// A value axis from 0 to a little above the largest amount shown.
+QValueAxis* amountAxis(const Unit& unit, const db::Decimal& largest) {
+    auto* axis = new QValueAxis;
+    const qreal top = unit.plot(largest);
+    axis->setRange(0, top > 0 ? top * 1.1 : 1);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    return axis;
 }
 
 QChartView* chartView(const char* name, QWidget* parent) {
@@ -72,20 +84,17 @@ void RealizationChartPanel::rebuildCategories() {
     for (const CategoryFigures& c : m_summary.categories())
         largest = std::max({largest, c.budget, c.committed, c.realized});
     const Unit unit = unitFor(largest);
-    auto scaled = [&](const db::Decimal& d) { return d.toDouble() / unit.divisor; };
     chart->setTitle(QStringLiteral("RAP, Komitmen dan Realisasi per Kategori (%1)")
                         .arg(QString::fromLatin1(unit.name)));
     auto* budgetSet = new QBarSet(QStringLiteral("RAP"));
     auto* committedSet = new QBarSet(QStringLiteral("Komitmen"));
     auto* realizedSet = new QBarSet(QStringLiteral("Realisasi"));
     QStringList names;
-    double top = 0;
     for (const CategoryFigures& c : m_summary.categories()) {
         names << (c.category.isEmpty() ? QStringLiteral("(tanpa kategori)") : c.category);
-        *budgetSet << scaled(c.budget);
-        *committedSet << scaled(c.committed);
-        *realizedSet << scaled(c.realized);
-        top = std::max({top, scaled(c.budget), scaled(c.committed), scaled(c.realized)});
+        *budgetSet << unit.plot(c.budget);
+        *committedSet << unit.plot(c.committed);
+        *realizedSet << unit.plot(c.realized);
     }
     auto* series = new QBarSeries;
     series->append(budgetSet);
@@ -96,9 +105,7 @@ void RealizationChartPanel::rebuildCategories() {
     axisX->append(names);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
-    auto* axisY = new QValueAxis;
-    axisY->setRange(0, top > 0 ? top * 1.1 : 1);
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
+    QValueAxis* axisY = amountAxis(unit, largest);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -109,22 +116,20 @@ void RealizationChartPanel::rebuildCategories() {
 
 void RealizationChartPanel::rebuildTimeline() {
     auto* chart = new QChart;
-    const Unit unit = unitFor(std::max(m_summary.budgetTotal(), m_summary.realizedTotal()));
-    auto scaled = [&](const db::Decimal& d) { return d.toDouble() / unit.divisor; };
+    db::Decimal largest = m_summary.budgetTotal();
+    for (const MonthFigure& m : m_summary.months())
+        largest = std::max(largest, m.cumulative);
+    const Unit unit = unitFor(largest);
     chart->setTitle(QStringLiteral("Realisasi Kumulatif terhadap Total RAP (%1)")
                         .arg(QString::fromLatin1(unit.name)));
     auto* realized = new QLineSeries;
     realized->setName(QStringLiteral("Realisasi kumulatif"));
     auto* budgetLine = new QLineSeries;
     budgetLine->setName(QStringLiteral("Total RAP"));
-    const auto& months = m_summary.months();
-    const double budgetTotal = scaled(m_summary.budgetTotal());
-    double top = budgetTotal;
     QDateTime first, last;
-    for (const MonthFigure& m : months) {
+    for (const MonthFigure& m : m_summary.months()) {
         const QDateTime t = m.month.startOfDay();
-        realized->append(double(t.toMSecsSinceEpoch()), scaled(m.cumulative));
-        top = std::max(top, scaled(m.cumulative));
+        realized->append(qreal(t.toMSecsSinceEpoch()), unit.plot(m.cumulative));
         if (!first.isValid())
             first = t;
         last = t;
@@ -135,8 +140,8 @@ void RealizationChartPanel::rebuildTimeline() {
     } else if (first == last) {
         last = first.addMonths(1);
     }
-    budgetLine->append(double(first.toMSecsSinceEpoch()), budgetTotal);
-    budgetLine->append(double(last.toMSecsSinceEpoch()), budgetTotal);
+    for (const QDateTime& t : {first, last})
+        budgetLine->append(qreal(t.toMSecsSinceEpoch()), unit.plot(m_summary.budgetTotal()));
     chart->addSeries(realized);
     chart->addSeries(budgetLine);
     auto* axisX = new QDateTimeAxis;
@@ -146,9 +151,7 @@ void RealizationChartPanel::rebuildTimeline() {
     const int monthsShown = int(first.date().daysTo(last.date()) / 28) + 1;
     axisX->setTickCount(std::clamp(monthsShown, 2, 7));
     chart->addAxis(axisX, Qt::AlignBottom);
-    auto* axisY = new QValueAxis;
-    axisY->setRange(0, top > 0 ? top * 1.1 : 1);
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
+    QValueAxis* axisY = amountAxis(unit, largest);
     chart->addAxis(axisY, Qt::AlignLeft);
     for (QLineSeries* s : {realized, budgetLine}) {
         s->attachAxis(axisX);

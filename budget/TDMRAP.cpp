@@ -37,29 +37,6 @@ SELECT s.*,
 FROM sums s
 )SQL";
 
-void reopenWith(db::Dataset& ds, const db::ParamList& params) {
-    ds.close();
-    for (const auto& [name, value] : params)
-        ds.setParam(name, value);
-    ds.open();
-}
-
-db::Decimal toDecimal(const QVariant& v) {
-    if (v.isNull())
-        return {};
-    if (v.metaType() == QMetaType::fromType<db::Decimal>())
-        return v.value<db::Decimal>();
-    return db::Decimal::fromString(v.toString());
-}
-
-db::Decimal decimalOf(const db::Dataset& ds, QStringView field) {
-    return toDecimal(ds.fieldValue(field));
-}
-
-db::Decimal decimalAt(const db::Dataset& ds, int row, int field) {
-    return toDecimal(ds.value(row, field));
-}
-
 } // namespace
 
 TDMRAP* TDMRAP::s_instance = nullptr;
@@ -96,8 +73,8 @@ TDMRAP::~TDMRAP() {
 void TDMRAP::openRealization(int projectID) {
     m_projectID = projectID;
     const db::ParamList p = {{QStringLiteral("ProjectID"), projectID}};
-    reopenWith(adospProjectRAPRealizationView, p);
-    reopenWith(adodsProjectRAPSum, p);
+    adospProjectRAPRealizationView.reopen(p);
+    adodsProjectRAPSum.reopen(p);
     adospProjectRAPRealizationDetailView.close();
     readMonths();
 }
@@ -113,11 +90,11 @@ void TDMRAP::reloadRealization(int projectID) {
     for (db::Dataset* ds : {&adospProjectRAPRealizationView, &adospProjectRAPRealizationMonthly,
                             &adospProjectRAPRealizationDetailView, &adodsProjectRAPSum})
         if (ds->isOpen())
-            reopenWith(*ds, p);
+            ds->reopen(p);
 }
 
 void TDMRAP::openProjectTransactions() {
-    reopenWith(adospProjectRAPRealizationDetailView, {{QStringLiteral("ProjectID"), m_projectID}});
+    adospProjectRAPRealizationDetailView.reopen({{QStringLiteral("ProjectID"), m_projectID}});
 }
 
 void TDMRAP::closeRealization() {
@@ -129,9 +106,9 @@ void TDMRAP::closeRealization() {
 }
 
 void TDMRAP::openLineTransactions(int projectID, int coaID, int rap2ID) {
-    reopenWith(adospProjectRAPRealizationList, {{QStringLiteral("ProjectID"), projectID},
-                                                {QStringLiteral("CoaID"), coaID},
-                                                {QStringLiteral("RAP2ID"), rap2ID}});
+    adospProjectRAPRealizationList.reopen({{QStringLiteral("ProjectID"), projectID},
+                                           {QStringLiteral("CoaID"), coaID},
+                                           {QStringLiteral("RAP2ID"), rap2ID}});
 }
 
 void TDMRAP::closeLineTransactions() {
@@ -142,10 +119,10 @@ ProjectBudgetTotals TDMRAP::totals() const {
     ProjectBudgetTotals t;
     if (!adodsProjectRAPSum.isOpen() || adodsProjectRAPSum.isEmpty())
         return t;
-    t.contract = decimalOf(adodsProjectRAPSum, u"ProjectContractTotalAmount");
-    t.budget = decimalOf(adodsProjectRAPSum, u"ProjectRAPTotalAmount");
-    t.contribution = decimalOf(adodsProjectRAPSum, u"ProjectRAPContAmount");
-    t.contributionPercentage = decimalOf(adodsProjectRAPSum, u"ProjectRAPContPercentage");
+    t.contract = adodsProjectRAPSum.asDecimal(u"ProjectContractTotalAmount");
+    t.budget = adodsProjectRAPSum.asDecimal(u"ProjectRAPTotalAmount");
+    t.contribution = adodsProjectRAPSum.asDecimal(u"ProjectRAPContAmount");
+    t.contributionPercentage = adodsProjectRAPSum.asDecimal(u"ProjectRAPContPercentage");
     return t;
 }
 
@@ -162,8 +139,9 @@ QVector<RealizationLine> TDMRAP::realizationLines() const {
     lines.reserve(ds.rowCount());
     for (int r = 0; r < ds.rowCount(); ++r)
         lines.append(RealizationLine{ds.value(r, id).toInt(), ds.value(r, category).toString(),
-                                     decimalAt(ds, r, budget), decimalAt(ds, r, committed),
-                                     decimalAt(ds, r, realized)});
+                                     db::Dataset::toDecimal(ds.value(r, budget)),
+                                     db::Dataset::toDecimal(ds.value(r, committed)),
+                                     db::Dataset::toDecimal(ds.value(r, realized))});
     return lines;
 }
 
@@ -179,7 +157,7 @@ QVector<RealizationTransaction> TDMRAP::realizationTransactions() const {
     for (int r = 0; r < ds.rowCount(); ++r)
         list.append(RealizationTransaction{ds.value(r, id).toInt(),
                                            ds.value(r, date).toDateTime().date(),
-                                           decimalAt(ds, r, amount)});
+                                           db::Dataset::toDecimal(ds.value(r, amount))});
     return list;
 }
 

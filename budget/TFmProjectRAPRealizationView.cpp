@@ -7,6 +7,7 @@
 #include "app/ReentryGuard.h"
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
+#include "app/ToolButtons.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/ui/DataGrid.h"
@@ -30,14 +31,6 @@ namespace {
 
 const char* const kMoney = "#,##0.00;(#,##0.00)";
 const char* const kVolume = "#,##0.000;(#,##0.000)";
-
-QToolButton* toolButton(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
 
 QLineEdit* totalField(const char* name, QWidget* parent, int width = 150) {
     auto* e = new QLineEdit(parent);

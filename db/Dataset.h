@@ -51,6 +51,13 @@ public:
         close();
         open();
     }
+    // Closes, takes these parameter values and opens again; throws DbError.
+    void reopen(const ParamList& params) {
+        close();
+        for (const auto& [name, value] : params)
+            setParam(name, value);
+        open();
+    }
     bool isOpen() const { return m_open; }
     // Fills the dataset from a query that has already run (procedure results).
     void load(QSqlQuery& query);

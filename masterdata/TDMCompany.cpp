@@ -224,24 +224,17 @@ TDMCompany::~TDMCompany() {
         s_instance = nullptr;
 }
 
-void TDMCompany::reopenWith(db::Dataset& ds, const db::ParamList& params) {
-    ds.close();
-    for (const auto& [name, value] : params)
-        ds.setParam(name, value);
-    ds.open();
-}
-
 void TDMCompany::openCompanyLookups() {
     adodsCompanyType.reopen();
     adodsCoreBusiness.reopen();
 }
 
 void TDMCompany::openCompanyContact(int companyID) {
-    reopenWith(adodsCompanyContact, {{QStringLiteral("CompanyID"), companyID}});
+    adodsCompanyContact.reopen({{QStringLiteral("CompanyID"), companyID}});
 }
 
 void TDMCompany::openContactList(int companyID) {
-    reopenWith(adodsContactList, {{QStringLiteral("CompanyID"), companyID}});
+    adodsContactList.reopen({{QStringLiteral("CompanyID"), companyID}});
 }
 
 void TDMCompany::openEmployees() {
@@ -255,11 +248,11 @@ void TDMCompany::openEmployeeLookups() {
 }
 
 void TDMCompany::openJobTitles(std::optional<int> departmentID) {
-    reopenWith(adodsJobTitle, {{QStringLiteral("DepartmentID"), variant(departmentID)}});
+    adodsJobTitle.reopen({{QStringLiteral("DepartmentID"), variant(departmentID)}});
 }
 
 std::optional<CompanyDraft> TDMCompany::readCompany(int companyID) {
-    reopenWith(m_company, {{QStringLiteral("CompanyID"), companyID}});
+    m_company.reopen({{QStringLiteral("CompanyID"), companyID}});
     if (m_company.isEmpty())
         return std::nullopt;
     m_company.first();
@@ -325,7 +318,7 @@ db::Hasil TDMCompany::saveCompany(const CompanyDraft& c, int* savedID) {
 }
 
 std::optional<EmployeeDraft> TDMCompany::readEmployee(int employeeID) {
-    reopenWith(m_employee, {{QStringLiteral("EmployeeID"), employeeID}});
+    m_employee.reopen({{QStringLiteral("EmployeeID"), employeeID}});
     if (m_employee.isEmpty() || m_employee.value(0, u"CompanyID").toInt() != OwnCompanyID)
         return std::nullopt;
     m_employee.first();
@@ -363,7 +356,7 @@ std::optional<EmployeeDraft> TDMCompany::readEmployee(int employeeID) {
 }
 
 std::optional<EmployeeName> TDMCompany::employeeName(int employeeID) {
-    reopenWith(m_employee, {{QStringLiteral("EmployeeID"), employeeID}});
+    m_employee.reopen({{QStringLiteral("EmployeeID"), employeeID}});
     if (m_employee.isEmpty())
         return std::nullopt;
     m_employee.first();

@@ -52,7 +52,6 @@ public:
     db::Dataset adodsJobTitle; // the positions of one department (DepartmentID)
     db::Dataset adodsResign;
 
-    static void reopenWith(db::Dataset& ds, const db::ParamList& params);
     void openCompanyLookups();
     void openCompanyContact(int companyID);
     void openContactList(int companyID);

@@ -192,31 +192,24 @@ void TDMSPKPayment::addProgressFields(db::Dataset& ds, ProgressKind kind) {
     });
 }
 
-void TDMSPKPayment::reopenWith(db::Dataset& ds, const db::ParamList& params) {
-    ds.close();
-    for (const auto& [name, value] : params)
-        ds.setParam(name, value);
-    ds.open();
-}
-
 void TDMSPKPayment::openPaymentView(int projectID, const QDate& begin, const QDate& end) {
-    reopenWith(adospProjectSPKMandorPaymentView,
-               {{QStringLiteral("ProjectID"), projectID},
-                {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
-                {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}});
+    adospProjectSPKMandorPaymentView.reopen(
+        {{QStringLiteral("ProjectID"), projectID},
+         {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
+         {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}});
 }
 
 void TDMSPKPayment::openSPKMandorList(int projectID, int companyID) {
-    reopenWith(adodsSPKMandorList, {{QStringLiteral("ProjectID"), projectID},
-                                    {QStringLiteral("CompanyID"), companyID}});
+    adodsSPKMandorList.reopen(
+        {{QStringLiteral("ProjectID"), projectID}, {QStringLiteral("CompanyID"), companyID}});
 }
 
 void TDMSPKPayment::openReceiptPayments(const QString& receiptCode) {
-    reopenWith(adospProjectSPKPayment, {{QStringLiteral("ReceiptCode"), receiptCode}});
+    adospProjectSPKPayment.reopen({{QStringLiteral("ReceiptCode"), receiptCode}});
 }
 
 int TDMSPKPayment::nextPaymentIndex(const QString& spkCode) {
-    reopenWith(adodsSPKInfo, {{QStringLiteral("SPKCode"), spkCode}});
+    adodsSPKInfo.reopen({{QStringLiteral("SPKCode"), spkCode}});
     if (adodsSPKInfo.rowCount() == 0)
         return 1;
     adodsSPKInfo.first();
@@ -231,8 +224,8 @@ db::Dataset& TDMSPKPayment::detailList(ProgressKind kind) {
 db::Dataset& TDMSPKPayment::openDetailList(ProgressKind kind, const QString& spkCode,
                                            int paymentIndex) {
     db::Dataset& ds = detailList(kind);
-    reopenWith(
-        ds, {{QStringLiteral("SPKCode"), spkCode}, {QStringLiteral("PaymentIndex"), paymentIndex}});
+    ds.reopen(
+        {{QStringLiteral("SPKCode"), spkCode}, {QStringLiteral("PaymentIndex"), paymentIndex}});
     return ds;
 }
 
@@ -268,7 +261,7 @@ PaymentDraft TDMSPKPayment::draft(ProgressKind kind, const QString& receiptCode,
 }
 
 std::optional<ReceiptContext> TDMSPKPayment::readReceipt(const QString& receiptCode) {
-    reopenWith(m_receipt, {{QStringLiteral("ReceiptCode"), receiptCode}});
+    m_receipt.reopen({{QStringLiteral("ReceiptCode"), receiptCode}});
     if (m_receipt.rowCount() == 0)
         return std::nullopt;
     m_receipt.first();
@@ -363,8 +356,8 @@ QString TDMSPKPayment::templateNameForStatus(int statusID) {
 }
 
 bool TDMSPKPayment::DoPrintSPKMandorPayment(const QString& receiptCode) {
-    reopenWith(adodsSPKPaymentPrint, {{QStringLiteral("ReceiptCode"), receiptCode}});
-    reopenWith(adodsSPKPaymentPrint2, {{QStringLiteral("ReceiptCode"), receiptCode}});
+    adodsSPKPaymentPrint.reopen({{QStringLiteral("ReceiptCode"), receiptCode}});
+    adodsSPKPaymentPrint2.reopen({{QStringLiteral("ReceiptCode"), receiptCode}});
     adodsSPKPaymentPrint.first();
     adodsSPKPaymentPrint2.first();
     const int status =

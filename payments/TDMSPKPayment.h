@@ -54,7 +54,6 @@ public:
     db::Dataset adodsSPKPaymentPrint;
     db::Dataset adodsSPKPaymentPrint2;
 
-    static void reopenWith(db::Dataset& ds, const db::ParamList& params);
     void openPaymentView(int projectID, const QDate& begin, const QDate& end);
     void openSPKMandorList(int projectID, int companyID);
     void openReceiptPayments(const QString& receiptCode);

@@ -92,13 +92,6 @@ SELECT Hasil FROM procProjectPCReceiptDelete(CAST(:EntryCode AS varchar),
     CAST(:EntryFrom AS varchar), CAST(:EntryBy AS varchar), CAST(:ReceiptCode AS varchar))
 )SQL";
 
-void reopenWith(db::Dataset& ds, const db::ParamList& params) {
-    ds.close();
-    for (const auto& [name, value] : params)
-        ds.setParam(name, value);
-    ds.open();
-}
-
 std::optional<int> optionalInt(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
@@ -176,33 +169,33 @@ TDMPC::~TDMPC() {
 
 void TDMPC::openProjectPCView(const QString& departmentCode, int projectID, const QDate& begin,
                               const QDate& end) {
-    reopenWith(adospProjectPCView, {{QStringLiteral("DepartmentCode"), departmentCode},
-                                    {QStringLiteral("ProjectID"), projectID},
-                                    {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
-                                    {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}});
+    adospProjectPCView.reopen({{QStringLiteral("DepartmentCode"), departmentCode},
+                               {QStringLiteral("ProjectID"), projectID},
+                               {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
+                               {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}});
 }
 
 void TDMPC::openProjectPCGenerate(const QString& departmentCode, int projectID,
                                   const QString& pcCode) {
-    reopenWith(adodsProjectPCGenerate, {{QStringLiteral("DepartmentCode"), departmentCode},
-                                        {QStringLiteral("ProjectID"), projectID},
-                                        {QStringLiteral("PCCode"), pcCode}});
+    adodsProjectPCGenerate.reopen({{QStringLiteral("DepartmentCode"), departmentCode},
+                                   {QStringLiteral("ProjectID"), projectID},
+                                   {QStringLiteral("PCCode"), pcCode}});
 }
 
 void TDMPC::openProjectRAP2(int projectID) {
-    reopenWith(adodsProjectRAP2, {{QStringLiteral("ProjectID"), projectID}});
+    adodsProjectRAP2.reopen({{QStringLiteral("ProjectID"), projectID}});
 }
 
 void TDMPC::openMeasurement() {
-    reopenWith(adodsMeasurement, {});
+    adodsMeasurement.reopen({});
 }
 
 void TDMPC::openProjectPCDetailEntry(const QString& receiptCode) {
-    reopenWith(adodsProjectPCDetailEntry, {{QStringLiteral("ReceiptCode"), receiptCode}});
+    adodsProjectPCDetailEntry.reopen({{QStringLiteral("ReceiptCode"), receiptCode}});
 }
 
 std::optional<VoucherRecord> TDMPC::read(const QString& receiptCode) {
-    reopenWith(m_header, {{QStringLiteral("ReceiptCode"), receiptCode}});
+    m_header.reopen({{QStringLiteral("ReceiptCode"), receiptCode}});
     if (m_header.rowCount() == 0)
         return std::nullopt;
     m_header.first();
@@ -364,8 +357,8 @@ bool TDMPC::print(const QString& templateName, const QList<std::pair<QString, db
 }
 
 bool TDMPC::DoPrintPC(const QString& pcCode) {
-    reopenWith(adospProjectPCPrint, {{QStringLiteral("PCCode"), pcCode}});
-    reopenWith(adospProjectPCSummaryPrint, {{QStringLiteral("PCCode"), pcCode}});
+    adospProjectPCPrint.reopen({{QStringLiteral("PCCode"), pcCode}});
+    adospProjectPCSummaryPrint.reopen({{QStringLiteral("PCCode"), pcCode}});
     const int status = adospProjectPCPrint.rowCount() == 0
                            ? 0
                            : db::Dataset::toInt(adospProjectPCPrint.value(0, u"StatusID"));
@@ -382,7 +375,7 @@ bool TDMPC::DoPrintPC(const QString& pcCode) {
 }
 
 bool TDMPC::DoPrintVoucher(const QString& receiptCode) {
-    reopenWith(adodsProjectReceiptPrint, {{QStringLiteral("ReceiptCode"), receiptCode}});
+    adodsProjectReceiptPrint.reopen({{QStringLiteral("ReceiptCode"), receiptCode}});
     return print(voucherTemplateName(),
                  {{QStringLiteral("frxReportReceipt"), &adodsProjectReceiptPrint}}, false,
                  receiptCode);

@@ -217,19 +217,12 @@ TDMProject::~TDMProject() {
         s_instance = nullptr;
 }
 
-void TDMProject::reopenWith(db::Dataset& ds, const db::ParamList& params) {
-    ds.close();
-    for (const auto& [name, value] : params)
-        ds.setParam(name, value);
-    ds.open();
-}
-
 void TDMProject::openProjects() {
     adodsProject.reopen();
 }
 
 void TDMProject::openTeam(int projectID) {
-    reopenWith(adodsProjectTeam, {{QStringLiteral("ProjectID"), projectID}});
+    adodsProjectTeam.reopen({{QStringLiteral("ProjectID"), projectID}});
 }
 
 void TDMProject::openProjectLookups() {
@@ -244,7 +237,7 @@ void TDMProject::openTeamLookups() {
 }
 
 std::optional<ProjectDraft> TDMProject::readProject(int projectID) {
-    reopenWith(m_project, {{QStringLiteral("ProjectID"), projectID}});
+    m_project.reopen({{QStringLiteral("ProjectID"), projectID}});
     if (m_project.isEmpty())
         return std::nullopt;
     m_project.first();
@@ -325,7 +318,7 @@ db::Hasil TDMProject::saveProject(const ProjectDraft& p, int* savedID) {
 }
 
 std::optional<ProjectHeader> TDMProject::projectHeader(int projectID) {
-    reopenWith(m_header, {{QStringLiteral("ProjectID"), projectID}});
+    m_header.reopen({{QStringLiteral("ProjectID"), projectID}});
     if (m_header.isEmpty())
         return std::nullopt;
     m_header.first();
@@ -336,9 +329,9 @@ std::optional<ProjectHeader> TDMProject::projectHeader(int projectID) {
 }
 
 std::optional<TeamMemberDraft> TDMProject::readMember(const TeamMemberKey& key) {
-    reopenWith(m_member, {{QStringLiteral("ProjectID"), key.projectID},
-                          {QStringLiteral("EmployeeID"), key.employeeID},
-                          {QStringLiteral("JobTitleID"), key.jobTitleID}});
+    m_member.reopen({{QStringLiteral("ProjectID"), key.projectID},
+                     {QStringLiteral("EmployeeID"), key.employeeID},
+                     {QStringLiteral("JobTitleID"), key.jobTitleID}});
     if (m_member.isEmpty())
         return std::nullopt;
     m_member.first();

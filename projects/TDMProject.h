@@ -40,7 +40,6 @@ public:
     db::Dataset adodsJobTitle;
     db::Dataset adodsStatus;
 
-    static void reopenWith(db::Dataset& ds, const db::ParamList& params);
     void openProjects();
     void openTeam(int projectID);
     void openProjectLookups();

@@ -157,38 +157,31 @@ TDMSPK::~TDMSPK() {
         s_instance = nullptr;
 }
 
-void TDMSPK::reopenWith(db::Dataset& ds, const db::ParamList& params) {
-    ds.close();
-    for (const auto& [name, value] : params)
-        ds.setParam(name, value);
-    ds.open();
-}
-
 void TDMSPK::openProjectRAPUpah(int projectID) {
-    reopenWith(adodsProjectRAPUpah, {{QStringLiteral("ProjectID"), projectID}});
+    adodsProjectRAPUpah.reopen({{QStringLiteral("ProjectID"), projectID}});
 }
 
 void TDMSPK::openProjectRAPUpahDetail(int rap2ID) {
-    reopenWith(adodsProjectRAPUpahDetail, {{QStringLiteral("RAP2ID"), rap2ID}});
+    adodsProjectRAPUpahDetail.reopen({{QStringLiteral("RAP2ID"), rap2ID}});
 }
 
 void TDMSPK::openMeasurement() {
-    reopenWith(adodsMeasurement, {});
+    adodsMeasurement.reopen({});
 }
 
 void TDMSPK::openSPKDetail(const QString& spkCode) {
-    reopenWith(adodsSPKDetail, {{QStringLiteral("SPKCode"), spkCode}});
+    adodsSPKDetail.reopen({{QStringLiteral("SPKCode"), spkCode}});
 }
 
 void TDMSPK::openProjectSPKMandorView(int projectID, const QDate& begin, const QDate& end) {
-    reopenWith(adospProjectSPKMandorView,
-               {{QStringLiteral("ProjectID"), projectID},
-                {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
-                {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}});
+    adospProjectSPKMandorView.reopen(
+        {{QStringLiteral("ProjectID"), projectID},
+         {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
+         {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}});
 }
 
 std::optional<WorkOrderRecord> TDMSPK::read(const QString& spkCode) {
-    reopenWith(m_header, {{QStringLiteral("SPKCode"), spkCode}});
+    m_header.reopen({{QStringLiteral("SPKCode"), spkCode}});
     if (m_header.rowCount() == 0)
         return std::nullopt;
     m_header.first();
@@ -334,7 +327,7 @@ QString TDMSPK::templateNameForStatus(int statusID) {
 }
 
 bool TDMSPK::DoPrintSPKMandor(const QString& spkCode, int statusID) {
-    reopenWith(adodsSPKPrint, {{QStringLiteral("SPKCode"), spkCode}});
+    adodsSPKPrint.reopen({{QStringLiteral("SPKCode"), spkCode}});
     m_lastTemplate = templateNameForStatus(statusID);
     try {
         report::ReportPrinter::printDocument(QApplication::activeWindow(), m_lastTemplate,

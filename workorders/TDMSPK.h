@@ -43,8 +43,6 @@ public:
     // The rows of one work order's printout (SPKCode); templates see it as frxSPKPrint.
     db::Dataset adodsSPKPrint;
 
-    // Re-opens a dataset with the given parameters.
-    static void reopenWith(db::Dataset& ds, const db::ParamList& params);
     void openProjectRAPUpah(int projectID);
     void openProjectRAPUpahDetail(int rap2ID);
     void openMeasurement();

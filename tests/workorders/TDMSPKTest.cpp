@@ -169,7 +169,7 @@ TEST_F(TDMSPKTest, PrintRowsCarryHeaderTeamAndLinesInOrder) {
     fx.addLine(QStringLiteral("SPK-P"), b, QStringLiteral("3"), QStringLiteral("60000"));
     fx.addLine(QStringLiteral("SPK-P"), a, QStringLiteral("1.5"), QStringLiteral("80000"));
 
-    TDMSPK::reopenWith(dm.adodsSPKPrint, {{QStringLiteral("SPKCode"), QStringLiteral("SPK-P")}});
+    dm.adodsSPKPrint.reopen({{QStringLiteral("SPKCode"), QStringLiteral("SPK-P")}});
     db::Dataset& p = dm.adodsSPKPrint;
     ASSERT_EQ(p.rowCount(), 2);
     EXPECT_EQ(p.value(0, u"CoaCode").toString(), QStringLiteral("7.2"));
@@ -187,7 +187,7 @@ TEST_F(TDMSPKTest, PrintRowsCarryHeaderTeamAndLinesInOrder) {
 
 TEST_F(TDMSPKTest, WorkOrderWithoutLinesPrintsOneRowWithEmptyLineColumns) {
     fx.addWorkOrder(QStringLiteral("SPK-E"), project, foreman, QDate::currentDate(), 1);
-    TDMSPK::reopenWith(dm.adodsSPKPrint, {{QStringLiteral("SPKCode"), QStringLiteral("SPK-E")}});
+    dm.adodsSPKPrint.reopen({{QStringLiteral("SPKCode"), QStringLiteral("SPK-E")}});
     ASSERT_EQ(dm.adodsSPKPrint.rowCount(), 1);
     EXPECT_TRUE(dm.adodsSPKPrint.value(0, u"SPKDWorkDesc").isNull());
     EXPECT_EQ(dm.adodsSPKPrint.value(0, u"SPKCode").toString(), QStringLiteral("SPK-E"));
