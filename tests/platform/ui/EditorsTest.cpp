@@ -140,6 +140,15 @@ TEST(NumberEdit, EmptyBadInputAndReadOnly) {
     EXPECT_EQ(edit->variantValue().value<Decimal>(), dec("-5"));
 }
 
+TEST(DateEdit, ReadsDayFirstAndIsoDatesWhereTheLocaleIsMonthFirst) {
+    LocaleScope ls(QLocale(QLocale::English, QLocale::UnitedStates));
+    ui::DateEdit date;
+    EXPECT_EQ(date.parse("08/17/1991"), QDate(1991, 8, 17));
+    EXPECT_EQ(date.parse("17/08/1991"), QDate(1991, 8, 17));
+    EXPECT_EQ(date.parse("1991-08-17"), QDate(1991, 8, 17));
+    EXPECT_FALSE(date.parse("17/17/1991").isValid());
+}
+
 TEST(DateEdit, EmptyTypedAndPickedDates) {
     LocaleScope ls(indonesian);
     QWidget w;
@@ -163,14 +172,14 @@ TEST(DateEdit, EmptyTypedAndPickedDates) {
         {"3/2/2013", QDate(2013, 2, 3)},    {"04/02/13", QDate(2013, 2, 4)},
         {"31/02/2013", QDate(2013, 2, 4)}, // not a date: unchanged
         {"abc", QDate(2013, 2, 4)},         {"", QDate()},
-        {"01/12/2024", QDate(2024, 12, 1)},
+        {"01/12/2024", QDate(2024, 12, 1)}, {"1991-08-17", QDate(1991, 8, 17)},
     };
     for (const Case& c : cases) {
         drv.enter("datSPK", c.typed);
         EXPECT_EQ(date->date(), c.expected) << c.typed.toStdString();
         EXPECT_EQ(date->text(), c.expected.isValid() ? c.expected.toString("dd/MM/yyyy") : "");
     }
-    EXPECT_EQ(spy.count(), 5);
+    EXPECT_EQ(spy.count(), 6);
     date->setDate(QDate(2024, 2, 30)); // invalid = empty
     EXPECT_TRUE(date->isNull());
     QCalendarWidget* cal = date->showCalendar();
