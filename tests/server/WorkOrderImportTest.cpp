@@ -160,13 +160,14 @@ protected:
 
     // What is staged, as one text.
     QString staged() {
-        return text("SELECT concat_ws('#', "
-                    "(SELECT string_agg(concat_ws(':', h.BatchID, h.SPKCode, h.HeaderNo, h.SPKDate, "
-                    "h.CompanyID, h.SPKRetensionPercentage, h.SPKPPhPercentage, h.SPKPPn, "
-                    "h.SheetRow), '|' ORDER BY h.BatchID, h.HeaderNo) FROM stgProjectSPKImport h), "
-                    "(SELECT string_agg(concat_ws(':', d.BatchID, d.SPKCode, d.SPKDIndex, d.RAP2ID, "
-                    "d.SPKDQuantity, d.SPKDPriceAmount, d.SheetRow), '|' "
-                    "ORDER BY d.BatchID, d.SPKCode, d.SPKDIndex) FROM stgProjectSPKImportDetail d))");
+        return text(
+            "SELECT concat_ws('#', "
+            "(SELECT string_agg(concat_ws(':', h.BatchID, h.SPKCode, h.HeaderNo, h.SPKDate, "
+            "h.CompanyID, h.SPKRetensionPercentage, h.SPKPPhPercentage, h.SPKPPn, "
+            "h.SheetRow), '|' ORDER BY h.BatchID, h.HeaderNo) FROM stgProjectSPKImport h), "
+            "(SELECT string_agg(concat_ws(':', d.BatchID, d.SPKCode, d.SPKDIndex, d.RAP2ID, "
+            "d.SPKDQuantity, d.SPKDPriceAmount, d.SheetRow), '|' "
+            "ORDER BY d.BatchID, d.SPKCode, d.SPKDIndex) FROM stgProjectSPKImportDetail d))");
     }
     int stagedHeaders(int batch) {
         return id("SELECT count(*) FROM stgProjectSPKImport WHERE BatchID = :b", {{"b", batch}});
@@ -190,8 +191,7 @@ TEST_F(WorkOrderImportTest, RefusesBadRowsWithTheirReasonAndStagesNothingOfThem)
     auto h = [this](Header x) { return [this, x](int b) { return header(b, x); }; };
     auto d = [this](Detail x) { return [this, x](int b) { return detail(b, x); }; };
     const Case cases[] = {
-        {"another user's batch",
-         [this](int b) { return header(b, Header{"IMP-9"}, sari); }, "31",
+        {"another user's batch", [this](int b) { return header(b, Header{"IMP-9"}, sari); }, "31",
          "Batch import"},
         {"unknown batch", [this](int b) { return header(b + 1000, Header{"IMP-9"}); }, "31",
          "Batch import"},
@@ -207,21 +207,35 @@ TEST_F(WorkOrderImportTest, RefusesBadRowsWithTheirReasonAndStagesNothingOfThem)
          "Tanggal SPK 2025-02-30 tidak valid"},
         {"retention above 100", h({"IMP-9", "2025-03-05", {}, "CV. MANDOR UJI", dec("100.01")}),
          "04", "Persentase retensi"},
-        {"negative PPh",
-         h({"IMP-9", "2025-03-05", {}, "CV. MANDOR UJI", dec("5"), dec("-1")}), "04",
-         "Persentase retensi"},
+        {"negative PPh", h({"IMP-9", "2025-03-05", {}, "CV. MANDOR UJI", dec("5"), dec("-1")}),
+         "04", "Persentase retensi"},
         {"retention with 3 decimals",
          h({"IMP-9", "2025-03-05", {}, "CV. MANDOR UJI", dec("5.125")}), "34",
          "Persentase retensi dan PPh maksimal 2 angka desimal."},
         {"note over 256",
-         h({"IMP-9", "2025-03-05", {}, "CV. MANDOR UJI", dec("5"), dec("2"), false, 2, {},
+         h({"IMP-9",
+            "2025-03-05",
+            {},
+            "CV. MANDOR UJI",
+            dec("5"),
+            dec("2"),
+            false,
+            2,
+            {},
             QString(257, QLatin1Char('c'))}),
          "04", "Catatan SPK terlalu panjang"},
         {"unknown project",
          h({"IMP-9", "2025-03-05", {}, "CV. MANDOR UJI", dec("5"), dec("2"), false, 2, 999999}),
          "05", "Proyek tidak ditemukan."},
         {"another project than the batch's",
-         h({"IMP-9", "2025-03-05", {}, "CV. MANDOR UJI", dec("5"), dec("2"), false, 2,
+         h({"IMP-9",
+            "2025-03-05",
+            {},
+            "CV. MANDOR UJI",
+            dec("5"),
+            dec("2"),
+            false,
+            2,
             QVariant(otherProject)}),
          "32", "SPK dalam satu import"},
         {"company name of no company", h({"IMP-9", "2025-03-05", {}, "CV. TIDAK ADA"}), "06",
@@ -230,7 +244,10 @@ TEST_F(WorkOrderImportTest, RefusesBadRowsWithTheirReasonAndStagesNothingOfThem)
          "Nama mandor CV. KEMBAR dipakai oleh 2 perusahaan"},
         {"unknown company id", h({"IMP-9", "2025-03-05", 999999}), "06",
          "Mandor (perusahaan) tidak ditemukan."},
-        {"line of another user", [this](int b) { return detail(b, Detail{"IMP-A", 2}, sari); },
+        {"line of another user",
+         [this](int b) {
+             return detail(b, Detail{"IMP-A", 2}, sari);
+         },
          "31", "Batch import"},
         {"line of a header not staged", d({"IMP-X", 1}), "35",
          "SPK IMP-X tidak ada di header import."},
@@ -270,20 +287,19 @@ TEST_F(WorkOrderImportTest, RefusesBadRowsWithTheirReasonAndStagesNothingOfThem)
 
 TEST_F(WorkOrderImportTest, AGoodBatchBecomesWorkOrdersWithTheAmountsTheViewShowed) {
     const int batch = begin();
-    ASSERT_TRUE(header(batch, Header{"IMP-1", "2025-03-05", {}, "CV. MANDOR UJI", dec("5"),
-                                     dec("2.5"), true, 2})
-                    .ok());
+    ASSERT_TRUE(
+        header(batch,
+               Header{"IMP-1", "2025-03-05", {}, "CV. MANDOR UJI", dec("5"), dec("2.5"), true, 2})
+            .ok());
     ASSERT_TRUE(header(batch, Header{"IMP-2", "2025-03-07", firm, "CV. MANDOR UJI", dec("0"),
                                      dec("0"), false, 3})
                     .ok());
     // Line rows of the two work orders interleave in the sheet.
-    ASSERT_TRUE(detail(batch, Detail{"IMP-1", 1, itemVolume, dec("10.555"), dec("41999.99"),
-                                     3, 2})
-                    .ok());
-    ASSERT_TRUE(detail(batch, Detail{"imp-2", 1, itemNoFlag, dec("1.333"), dec("1500.75"), 2, 3})
-                    .ok());
     ASSERT_TRUE(
-        detail(batch, Detail{"IMP-1", 2, itemLumpSum, dec("1"), dec("0.01"), 1, 4}).ok());
+        detail(batch, Detail{"IMP-1", 1, itemVolume, dec("10.555"), dec("41999.99"), 3, 2}).ok());
+    ASSERT_TRUE(
+        detail(batch, Detail{"imp-2", 1, itemNoFlag, dec("1.333"), dec("1500.75"), 2, 3}).ok());
+    ASSERT_TRUE(detail(batch, Detail{"IMP-1", 2, itemLumpSum, dec("1"), dec("0.01"), 1, 4}).ok());
     const db::Hasil m2 = check(batch);
     ASSERT_TRUE(m2.ok()) << m2.text().toStdString();
     EXPECT_EQ(m2.message(), "2 SPK dengan 3 item pekerjaan siap disimpan.");
@@ -322,16 +338,17 @@ TEST_F(WorkOrderImportTest, AGoodBatchBecomesWorkOrdersWithTheAmountsTheViewShow
     const db::Hasil s = submitBatch(batch);
     ASSERT_TRUE(s.ok()) << s.text().toStdString();
     EXPECT_EQ(s.message(), "2 SPK telah disimpan.");
-    EXPECT_EQ(std(text("SELECT string_agg(concat_ws(':', SPKCode, SPKDate::date, ProjectID, CompanyID, "
-                   "SPKRetensionPercentage, SPKPPhPercentage, SPKPPn, SPKTotalAmount, "
-                   "SPKPPnAmount::numeric(24,3), SPKGrandTotalAmount::numeric(24,3), StatusID, "
-                   "EntryBy, EntryFrom), '|' ORDER BY SPKCode) FROM mstProjectSPK "
-                   "WHERE SPKCode LIKE 'IMP-%'")),
-              std(QStringLiteral("IMP-1:2025-03-05:%1:%2:5.00:2.50:t:443309.90:48764.089:492073.989:"
-                             "1:Budi:WS-1|IMP-2:2025-03-07:%1:%2:0.00:0.00:f:2000.50:0.000:"
-                             "2000.500:1:Budi:WS-1")
-                  .arg(project)
-                  .arg(firm)));
+    EXPECT_EQ(
+        std(text("SELECT string_agg(concat_ws(':', SPKCode, SPKDate::date, ProjectID, CompanyID, "
+                 "SPKRetensionPercentage, SPKPPhPercentage, SPKPPn, SPKTotalAmount, "
+                 "SPKPPnAmount::numeric(24,3), SPKGrandTotalAmount::numeric(24,3), StatusID, "
+                 "EntryBy, EntryFrom), '|' ORDER BY SPKCode) FROM mstProjectSPK "
+                 "WHERE SPKCode LIKE 'IMP-%'")),
+        std(QStringLiteral("IMP-1:2025-03-05:%1:%2:5.00:2.50:t:443309.90:48764.089:492073.989:"
+                           "1:Budi:WS-1|IMP-2:2025-03-07:%1:%2:0.00:0.00:f:2000.50:0.000:"
+                           "2000.500:1:Budi:WS-1")
+                .arg(project)
+                .arg(firm)));
     EXPECT_EQ(text("SELECT string_agg(concat_ws(':', SPKCode, SPKDIndex, RAP2ID, SPKDQuantity, "
                    "SPKDPriceAmount), '|' ORDER BY SPKCode, SPKDIndex) FROM mstProjectSPKDetail "
                    "WHERE SPKCode LIKE 'IMP-%'"),
@@ -365,9 +382,10 @@ TEST_F(WorkOrderImportTest, SubmitCreatesEveryWorkOrderOrNone) {
     // Empty batch and a header without lines are refused as well.
     const int empty = begin();
     EXPECT_EQ(submitBatch(empty).code(), "37");
-    ASSERT_TRUE(header(empty, Header{"IMP-9", "2025-03-05", {}, "CV. MANDOR UJI", dec("5"),
-                                     dec("2"), false, 7})
-                    .ok());
+    ASSERT_TRUE(
+        header(empty,
+               Header{"IMP-9", "2025-03-05", {}, "CV. MANDOR UJI", dec("5"), dec("2"), false, 7})
+            .ok());
     EXPECT_EQ(check(empty).text(),
               "17- SPK IMP-9 (sheet HEADER, baris 7) belum memiliki item pekerjaan.");
     EXPECT_EQ(submitBatch(empty).code(), "17");
