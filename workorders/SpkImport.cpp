@@ -1,0 +1,501 @@
+#include "SpkImport.h"
+
+#include "db/Connection.h"
+#include "db/StoredProc.h"
+#include "db/TransactionGuard.h"
+#include "platform/workbook/RecordReader.h"
+#include "platform/workbook/Workbook.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <optional>
+
+namespace workorders {
+
+namespace {
+
+using db::FieldType;
+using db::ParamDirection;
+using workbook::Field;
+
+const QString kHeader = QStringLiteral("HEADER");
+const QString kDetail = QStringLiteral("DETAIL");
+
+// Sheet columns as read. SPKNO and the texts hold what a work order can store;
+// decimals beyond the stored ones are refused here, and again by the server.
+QList<Field> headerFields() {
+    using T = workbook::FieldType;
+    return {
+        {QStringLiteral("HEADERID"), T::WholeNumber},
+        {QStringLiteral("SPKNO"), T::Text, true, 50},
+        {QStringLiteral("MANDORCODE"), T::Text, true, 100},
+        {QStringLiteral("RETENTION"), T::Number, false, 0, 2},
+        {QStringLiteral("PPH"), T::Number, false, 0, 2},
+        {QStringLiteral("SPKDESC"), T::Text, false, 256},
+        {QStringLiteral("SPKDATE"), T::Date},
+        {QStringLiteral("PPN"), T::Boolean, false},
+    };
+}
+
+// SUBTOTAL must exist but is never read, so it is not a field: a row holding only
+// a formula there counts as blank.
+QList<Field> detailFields() {
+    using T = workbook::FieldType;
+    return {
+        {QStringLiteral("HEADERID"), T::WholeNumber},
+        {QStringLiteral("COSTCODE"), T::Text, true, 50},
+        {QStringLiteral("RAPINDEX"), T::WholeNumber},
+        {QStringLiteral("RAP2INDEX"), T::WholeNumber},
+        {QStringLiteral("WORKDESC"), T::Text, false, 256},
+        {QStringLiteral("UNIT"), T::Text, true, 25},
+        {QStringLiteral("VOLUME"), T::Number, true, 0, 3},
+        {QStringLiteral("PRICE"), T::Number, true, 0, 2},
+        {QStringLiteral("COMMENT"), T::Text, false, 256},
+    };
+}
+
+QStringList headingsOf(const QList<Field>& fields) {
+    QStringList out;
+    for (const Field& f : fields)
+        out << f.heading;
+    return out;
+}
+
+// The column a staging refusal is about, from its code (and, where one code
+// covers several columns, its message).
+QString headerColumnOf(const db::Hasil& h) {
+    const QString c = h.code();
+    if (c == u"02" || c == u"07" || c == u"33")
+        return QStringLiteral("SPKNO");
+    if (c == u"03")
+        return QStringLiteral("SPKDATE");
+    if (c == u"06")
+        return QStringLiteral("MANDORCODE");
+    if (c == u"04" && h.message().startsWith(u"Catatan"))
+        return QStringLiteral("SPKDESC");
+    if (c == u"04" || c == u"34")
+        return QStringLiteral("RETENTION");
+    return QStringLiteral("HEADERID");
+}
+
+QString detailColumnOf(const db::Hasil& h) {
+    const QString c = h.code();
+    if (c == u"11")
+        return QStringLiteral("RAP2INDEX");
+    if (c == u"12")
+        return QStringLiteral("UNIT");
+    if (c == u"13" || (c == u"34" && h.message().startsWith(u"Harga")))
+        return QStringLiteral("PRICE");
+    if (c == u"14" || c == u"16" || c == u"23" || c == u"34")
+        return QStringLiteral("VOLUME");
+    if (c == u"15")
+        return QStringLiteral("WORKDESC");
+    return QStringLiteral("HEADERID");
+}
+
+// Small single-row lookups, each value asked once.
+class Lookups {
+public:
+    explicit Lookups(db::Connection* c) : m_c(c) {}
+
+    // Companies with exactly this name: their number, and the first one's key.
+    std::pair<int, int> company(const QString& name) {
+        auto it = m_company.constFind(name);
+        if (it != m_company.cend())
+            return *it;
+        QSqlQuery q = m_c->exec(QStringLiteral("SELECT c.CompanyID FROM mstCompany c "
+                                               "WHERE c.CompanyName = :n ORDER BY c.CompanyID "
+                                               "LIMIT 2"),
+                                {{QStringLiteral("n"), name}});
+        std::pair<int, int> found{0, 0};
+        while (q.next()) {
+            if (found.first++ == 0)
+                found.second = q.value(0).toInt();
+        }
+        m_company.insert(name, found);
+        return found;
+    }
+    std::optional<int> coa(const QString& code) {
+        return cached(m_coa, code,
+                      QStringLiteral("SELECT a.CoaID FROM prefCOA a WHERE a.CoaCode = :v"));
+    }
+    std::optional<int> unit(const QString& code) {
+        return cached(m_unit, code,
+                      QStringLiteral("SELECT m.MeasurementID FROM prefMeasurement m "
+                                     "WHERE m.MeasurementCode = :v"));
+    }
+    std::optional<int> item(int projectID, int coaID, qint64 rapIndex, qint64 rap2Index) {
+        const QString key = QStringLiteral("%1/%2/%3").arg(coaID).arg(rapIndex).arg(rap2Index);
+        auto it = m_item.constFind(key);
+        if (it != m_item.cend())
+            return *it;
+        std::optional<int> found;
+        if (rapIndex >= INT_MIN && rapIndex <= INT_MAX && rap2Index >= INT_MIN &&
+            rap2Index <= INT_MAX) {
+            const QVariant v =
+                m_c->scalar(QStringLiteral("SELECT r2.RAP2ID FROM mstProjectRAP2 r2 "
+                                           "WHERE r2.ProjectID = :p AND r2.CoaID = :c "
+                                           "AND r2.RAPIndex = :i AND r2.RAP2Index = :j"),
+                            {{QStringLiteral("p"), projectID},
+                             {QStringLiteral("c"), coaID},
+                             {QStringLiteral("i"), static_cast<int>(rapIndex)},
+                             {QStringLiteral("j"), static_cast<int>(rap2Index)}});
+            if (v.isValid() && !v.isNull())
+                found = v.toInt();
+        }
+        m_item.insert(key, found);
+        return found;
+    }
+
+private:
+    std::optional<int> cached(QHash<QString, std::optional<int>>& cache, const QString& value,
+                              const QString& sql) {
+        auto it = cache.constFind(value);
+        if (it != cache.cend())
+            return *it;
+        const QVariant v = m_c->scalar(sql, {{QStringLiteral("v"), value}});
+        std::optional<int> found;
+        if (v.isValid() && !v.isNull())
+            found = v.toInt();
+        cache.insert(value, found);
+        return found;
+    }
+
+    db::Connection* m_c;
+    QHash<QString, std::pair<int, int>> m_company;
+    QHash<QString, std::optional<int>> m_coa;
+    QHash<QString, std::optional<int>> m_unit;
+    QHash<QString, std::optional<int>> m_item;
+};
+
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QString numberOr0(const workbook::Record& r, const QString& heading) {
+    return r.isEmpty(heading) ? QStringLiteral("0") : r.number(heading);
+}
+
+} // namespace
+
+SpkImport::SpkImport(db::Connection* connection, QString entryBy, QString entryFrom)
+    : m_connection(connection), m_entryBy(std::move(entryBy)), m_entryFrom(std::move(entryFrom)) {}
+
+const QStringList& SpkImport::headerColumns() {
+    static const QStringList columns = headingsOf(headerFields());
+    return columns;
+}
+
+const QStringList& SpkImport::detailColumns() {
+    static const QStringList columns = [] {
+        QStringList c = headingsOf(detailFields());
+        c.insert(8, QStringLiteral("SUBTOTAL"));
+        return c;
+    }();
+    return columns;
+}
+
+SpkImport::Result SpkImport::stage(const QString& path, int projectID, const Progress& progress) {
+    Prepared prepared;
+    const Result read = this->read(path, projectID, &prepared);
+    if (read.outcome != Outcome::Staged)
+        return read;
+    return stage(prepared, progress);
+}
+
+SpkImport::Result SpkImport::read(const QString& path, int projectID, Prepared* out) {
+    Result result;
+    const workbook::Workbook book = workbook::Workbook::open(path);
+    const workbook::Sheet* headerSheet = book.findSheet(kHeader);
+    const workbook::Sheet* detailSheet = book.findSheet(kDetail);
+    if (!headerSheet || !detailSheet) {
+        result.outcome = Outcome::Format;
+        return result;
+    }
+    const workbook::RecordReader headerReader(*headerSheet, headerFields());
+    const workbook::RecordReader detailReader(*detailSheet, detailFields());
+    if (!headerReader.missingColumns().isEmpty() || !detailReader.missingColumns().isEmpty() ||
+        !workbook::Table(*detailSheet).missingColumns({QStringLiteral("SUBTOTAL")}).isEmpty()) {
+        result.outcome = Outcome::Format;
+        return result;
+    }
+
+    auto refuse = [&result](const QString& sheet, int row, const QString& column,
+                            const QString& reason) {
+        result.outcome = Outcome::Refused;
+        result.sheet = sheet;
+        result.message = workbook::cellMessage(sheet, row, column, reason);
+        return result;
+    };
+
+    QList<workbook::Record> headerRows;
+    QList<workbook::Record> detailRows;
+    QString error;
+    if (!headerReader.readAll(&headerRows, &error)) {
+        result.outcome = Outcome::Refused;
+        result.sheet = headerReader.sheetName();
+        result.message = error;
+        return result;
+    }
+    if (!detailReader.readAll(&detailRows, &error)) {
+        result.outcome = Outcome::Refused;
+        result.sheet = detailReader.sheetName();
+        result.message = error;
+        return result;
+    }
+    const QString headerName = headerReader.sheetName();
+    const QString detailName = detailReader.sheetName();
+
+    Lookups lookup(m_connection);
+
+    // Headers: ids unique, the foreman's firm named by exactly one company.
+    QHash<qint64, int> headerOfId; // HEADERID -> index in headers
+    QList<Header> headers;
+    for (const workbook::Record& r : headerRows) {
+        const qint64 id = r.wholeNumber(QStringLiteral("HEADERID"));
+        if (auto it = headerOfId.constFind(id); it != headerOfId.cend())
+            return refuse(headerName, r.sheetRow(), QStringLiteral("HEADERID"),
+                          QStringLiteral("HEADERID %1 sudah dipakai di baris %2.")
+                              .arg(id)
+                              .arg(headers.at(*it).sheetRow));
+        Header h;
+        h.sheetRow = r.sheetRow();
+        h.code = r.text(QStringLiteral("SPKNO"));
+        h.date = r.date(QStringLiteral("SPKDATE")).toString(Qt::ISODate);
+        h.note = r.text(QStringLiteral("SPKDESC"));
+        h.companyName = r.text(QStringLiteral("MANDORCODE"));
+        const auto [matches, companyID] = lookup.company(h.companyName);
+        if (matches == 0)
+            return refuse(
+                headerName, h.sheetRow, QStringLiteral("MANDORCODE"),
+                QStringLiteral("Mandor (perusahaan) %1 tidak ditemukan.").arg(h.companyName));
+        if (matches > 1)
+            return refuse(headerName, h.sheetRow, QStringLiteral("MANDORCODE"),
+                          QStringLiteral("Nama mandor %1 dipakai oleh lebih dari satu "
+                                         "perusahaan; tidak jelas yang mana.")
+                              .arg(h.companyName));
+        h.companyID = companyID;
+        h.retention = numberOr0(r, QStringLiteral("RETENTION"));
+        h.pph = numberOr0(r, QStringLiteral("PPH"));
+        h.ppn = !r.isEmpty(QStringLiteral("PPN")) && r.boolean(QStringLiteral("PPN"));
+        headerOfId.insert(id, int(headers.size()));
+        headers.append(h);
+    }
+
+    // Lines: numbered per work order in sheet order, wherever their rows stand.
+    QHash<int, int> linesOfHeader;
+    QList<Line> lines;
+    for (const workbook::Record& r : detailRows) {
+        const qint64 id = r.wholeNumber(QStringLiteral("HEADERID"));
+        const auto it = headerOfId.constFind(id);
+        if (it == headerOfId.cend())
+            return refuse(
+                detailName, r.sheetRow(), QStringLiteral("HEADERID"),
+                QStringLiteral("HEADERID %1 tidak ada di sheet %2.").arg(id).arg(headerName));
+        Line l;
+        l.sheetRow = r.sheetRow();
+        l.code = headers.at(*it).code;
+        l.index = ++linesOfHeader[*it];
+        const QString costCode = r.text(QStringLiteral("COSTCODE"));
+        const std::optional<int> coa = lookup.coa(costCode);
+        if (!coa)
+            return refuse(detailName, l.sheetRow, QStringLiteral("COSTCODE"),
+                          QStringLiteral("Kode biaya %1 tidak ditemukan.").arg(costCode));
+        const qint64 rapIndex = r.wholeNumber(QStringLiteral("RAPINDEX"));
+        const qint64 rap2Index = r.wholeNumber(QStringLiteral("RAP2INDEX"));
+        const std::optional<int> item = lookup.item(projectID, *coa, rapIndex, rap2Index);
+        if (!item)
+            return refuse(detailName, l.sheetRow, QStringLiteral("RAP2INDEX"),
+                          QStringLiteral("Item RAP %1 / %2 / %3 tidak ada di proyek ini.")
+                              .arg(costCode)
+                              .arg(rapIndex)
+                              .arg(rap2Index));
+        l.rap2ID = *item;
+        const QString unitCode = r.text(QStringLiteral("UNIT"));
+        const std::optional<int> unit = lookup.unit(unitCode);
+        if (!unit)
+            return refuse(detailName, l.sheetRow, QStringLiteral("UNIT"),
+                          QStringLiteral("Satuan %1 tidak dikenal.").arg(unitCode));
+        l.unitID = *unit;
+        l.workDesc = r.text(QStringLiteral("WORKDESC"));
+        l.quantity = r.number(QStringLiteral("VOLUME"));
+        l.price = r.number(QStringLiteral("PRICE"));
+        l.desc = r.text(QStringLiteral("COMMENT"));
+        lines.append(l);
+    }
+
+    out->projectID = projectID;
+    out->headerSheet = headerName;
+    out->detailSheet = detailName;
+    out->headers = std::move(headers);
+    out->lines = std::move(lines);
+    result.outcome = Outcome::Staged;
+    return result;
+}
+
+SpkImport::Result SpkImport::stage(const Prepared& prepared, const Progress& progress) {
+    Result result;
+    auto refuse = [&result](const QString& sheet, int row, const QString& column,
+                            const QString& reason) {
+        result.outcome = Outcome::Refused;
+        result.sheet = sheet;
+        result.message = workbook::cellMessage(sheet, row, column, reason);
+        return result;
+    };
+    const QString& headerName = prepared.headerSheet;
+    const QString& detailName = prepared.detailSheet;
+    const QList<Header>& headers = prepared.headers;
+    const QList<Line>& lines = prepared.lines;
+    const int projectID = prepared.projectID;
+
+    // Staging: one transaction; the first refusal rolls the whole batch back.
+    const int total = int(headers.size() + lines.size());
+    int done = 0;
+    auto step = [&]() { return !progress || progress(++done, total); };
+
+    db::TransactionGuard tx(*m_connection);
+    db::StoredProc begin(m_connection, QStringLiteral("procProjectSPKImportB"));
+    begin.declare(QStringLiteral("EntryBy"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("EntryFrom"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("BatchID"), FieldType::Integer, ParamDirection::Output);
+    begin.setParam(QStringLiteral("EntryBy"), m_entryBy);
+    begin.setParam(QStringLiteral("EntryFrom"), m_entryFrom);
+    begin.execute();
+    const int batch = begin.param(QStringLiteral("BatchID")).toInt();
+
+    db::StoredProc m1(m_connection, QStringLiteral("procProjectSPKImportM1"));
+    m1.declare(QStringLiteral("BatchID"), FieldType::Integer)
+        .declare(QStringLiteral("SPKCode"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("SPKDate"), FieldType::Text, ParamDirection::Input, 10)
+        .declare(QStringLiteral("SPKDesc3"), FieldType::Text, ParamDirection::Input, 256)
+        .declare(QStringLiteral("ProjectID"), FieldType::Integer)
+        .declare(QStringLiteral("CompanyID"), FieldType::Integer)
+        .declare(QStringLiteral("CompanyName"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("SPKRetensionPercentage"), FieldType::Decimal)
+        .declare(QStringLiteral("SPKPPhPercentage"), FieldType::Decimal)
+        .declare(QStringLiteral("SPKPPn"), FieldType::Boolean)
+        .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 255)
+        .declare(QStringLiteral("EntryBy"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("EntryFrom"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("SheetName"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("SheetRow"), FieldType::Integer);
+    for (const Header& h : headers) {
+        m1.clearValues();
+        m1.setParam(QStringLiteral("BatchID"), batch);
+        m1.setParam(QStringLiteral("SPKCode"), h.code);
+        m1.setParam(QStringLiteral("SPKDate"), h.date);
+        m1.setParam(QStringLiteral("SPKDesc3"), textOrNull(h.note));
+        m1.setParam(QStringLiteral("ProjectID"), projectID);
+        m1.setParam(QStringLiteral("CompanyID"), h.companyID);
+        m1.setParam(QStringLiteral("CompanyName"), h.companyName);
+        m1.setParam(QStringLiteral("SPKRetensionPercentage"), h.retention);
+        m1.setParam(QStringLiteral("SPKPPhPercentage"), h.pph);
+        m1.setParam(QStringLiteral("SPKPPn"), h.ppn);
+        m1.setParam(QStringLiteral("EntryBy"), m_entryBy);
+        m1.setParam(QStringLiteral("EntryFrom"), m_entryFrom);
+        m1.setParam(QStringLiteral("SheetName"), headerName);
+        m1.setParam(QStringLiteral("SheetRow"), h.sheetRow);
+        m1.execute();
+        const db::Hasil answer = m1.hasil();
+        if (!answer.ok())
+            return refuse(headerName, h.sheetRow, headerColumnOf(answer), answer.message());
+        if (!step()) {
+            result.outcome = Outcome::Cancelled;
+            return result;
+        }
+    }
+
+    db::StoredProc d(m_connection, QStringLiteral("procProjectSPKImportD"));
+    d.declare(QStringLiteral("BatchID"), FieldType::Integer)
+        .declare(QStringLiteral("SPKCode"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("SPKDIndex"), FieldType::Integer)
+        .declare(QStringLiteral("RAP2ID"), FieldType::Integer)
+        .declare(QStringLiteral("SPKDWorkDesc"), FieldType::Text, ParamDirection::Input, 256)
+        .declare(QStringLiteral("MeasurementID"), FieldType::Integer)
+        .declare(QStringLiteral("SPKDQuantity"), FieldType::Decimal)
+        .declare(QStringLiteral("SPKDPriceAmount"), FieldType::Decimal)
+        .declare(QStringLiteral("SPKDDesc"), FieldType::Text, ParamDirection::Input, 256)
+        .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 255)
+        .declare(QStringLiteral("EntryBy"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("EntryFrom"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("SheetName"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("SheetRow"), FieldType::Integer);
+    for (const Line& l : lines) {
+        d.clearValues();
+        d.setParam(QStringLiteral("BatchID"), batch);
+        d.setParam(QStringLiteral("SPKCode"), l.code);
+        d.setParam(QStringLiteral("SPKDIndex"), l.index);
+        d.setParam(QStringLiteral("RAP2ID"), l.rap2ID);
+        d.setParam(QStringLiteral("SPKDWorkDesc"), textOrNull(l.workDesc));
+        d.setParam(QStringLiteral("MeasurementID"), l.unitID);
+        d.setParam(QStringLiteral("SPKDQuantity"), l.quantity);
+        d.setParam(QStringLiteral("SPKDPriceAmount"), l.price);
+        d.setParam(QStringLiteral("SPKDDesc"), textOrNull(l.desc));
+        d.setParam(QStringLiteral("EntryBy"), m_entryBy);
+        d.setParam(QStringLiteral("EntryFrom"), m_entryFrom);
+        d.setParam(QStringLiteral("SheetName"), detailName);
+        d.setParam(QStringLiteral("SheetRow"), l.sheetRow);
+        d.execute();
+        const db::Hasil answer = d.hasil();
+        if (!answer.ok())
+            return refuse(detailName, l.sheetRow, detailColumnOf(answer), answer.message());
+        if (!step()) {
+            result.outcome = Outcome::Cancelled;
+            return result;
+        }
+    }
+
+    const db::Hasil whole = check(batch);
+    if (!whole.ok()) {
+        // The server names the work order, line and sheet row itself.
+        const QString c = whole.code();
+        result.outcome = Outcome::Refused;
+        result.sheet = (c == u"18" || c == u"22") ? detailName : headerName;
+        result.message = whole.message();
+        return result;
+    }
+    tx.commit();
+    result.outcome = Outcome::Staged;
+    result.batchID = batch;
+    result.headers = int(headers.size());
+    result.lines = int(lines.size());
+    return result;
+}
+
+db::Hasil SpkImport::batchCall(const QString& procedure, int batchID) {
+    db::StoredProc p(m_connection, procedure);
+    p.declare(QStringLiteral("BatchID"), FieldType::Integer)
+        .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 255)
+        .declare(QStringLiteral("EntryBy"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("EntryFrom"), FieldType::Text, ParamDirection::Input, 100);
+    p.setParam(QStringLiteral("BatchID"), batchID);
+    p.setParam(QStringLiteral("EntryBy"), m_entryBy);
+    p.setParam(QStringLiteral("EntryFrom"), m_entryFrom);
+    p.execute();
+    return p.hasil();
+}
+
+db::Hasil SpkImport::check(int batchID) {
+    return batchCall(QStringLiteral("procProjectSPKImportM2"), batchID);
+}
+
+db::Hasil SpkImport::submit(int batchID) {
+    return batchCall(QStringLiteral("procProjectSPKImportSubmit"), batchID);
+}
+
+db::Hasil SpkImport::clear(int batchID) {
+    return batchCall(QStringLiteral("procProjectSPKImportClear"), batchID);
+}
+
+void SpkImport::openView(db::Dataset& into, int batchID) {
+    db::StoredProc p(m_connection, QStringLiteral("procProjectSPKImportView"));
+    p.declare(QStringLiteral("BatchID"), FieldType::Integer)
+        .declare(QStringLiteral("EntryBy"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("EntryFrom"), FieldType::Text, ParamDirection::Input, 100);
+    p.setParam(QStringLiteral("BatchID"), batchID);
+    p.setParam(QStringLiteral("EntryBy"), m_entryBy);
+    p.setParam(QStringLiteral("EntryFrom"), m_entryFrom);
+    p.open(into);
+}
+
+} // namespace workorders
