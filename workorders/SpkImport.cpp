@@ -445,13 +445,21 @@ SpkImport::Result SpkImport::stage(const Prepared& prepared, const Progress& pro
         }
     }
 
-    const db::Hasil whole = check(batch);
-    if (!whole.ok()) {
-        // The server names the work order, line and sheet row itself.
-        const QString c = whole.code();
+    const Checked whole = check(batch);
+    if (!whole.hasil.ok()) {
+        // The server names the staged row at fault where there is one.
+        const QString c = whole.hasil.code();
+        if (whole.row > 0 && whole.sheet == headerName)
+            return refuse(headerName, whole.row, QStringLiteral("SPKNO"), whole.reason);
+        if (whole.row > 0) {
+            const QString column = c == u"18"   ? QStringLiteral("VOLUME")
+                                   : c == u"22" ? QStringLiteral("PRICE")
+                                                : detailColumnOf(whole.hasil);
+            return refuse(whole.sheet, whole.row, column, whole.reason);
+        }
         result.outcome = Outcome::Refused;
-        result.sheet = (c == u"18" || c == u"22") ? detailName : headerName;
-        result.message = whole.message();
+        result.sheet = headerName;
+        result.message = whole.hasil.message();
         return result;
     }
     tx.commit();
@@ -475,8 +483,22 @@ db::Hasil SpkImport::batchCall(const QString& procedure, int batchID) {
     return p.hasil();
 }
 
-db::Hasil SpkImport::check(int batchID) {
-    return batchCall(QStringLiteral("procProjectSPKImportM2"), batchID);
+SpkImport::Checked SpkImport::check(int batchID) {
+    db::StoredProc p(m_connection, QStringLiteral("procProjectSPKImportM2"));
+    p.declare(QStringLiteral("BatchID"), FieldType::Integer)
+        .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 255)
+        .declare(QStringLiteral("EntryBy"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("EntryFrom"), FieldType::Text, ParamDirection::Input, 100)
+        .declare(QStringLiteral("SheetName"), FieldType::Text, ParamDirection::Output, 100)
+        .declare(QStringLiteral("SheetRow"), FieldType::Integer, ParamDirection::Output)
+        .declare(QStringLiteral("Reason"), FieldType::Text, ParamDirection::Output, 255);
+    p.setParam(QStringLiteral("BatchID"), batchID);
+    p.setParam(QStringLiteral("EntryBy"), m_entryBy);
+    p.setParam(QStringLiteral("EntryFrom"), m_entryFrom);
+    p.execute();
+    return {p.hasil(), p.param(QStringLiteral("SheetName")).toString(),
+            p.param(QStringLiteral("SheetRow")).toInt(),
+            p.param(QStringLiteral("Reason")).toString()};
 }
 
 db::Hasil SpkImport::submit(int batchID) {

@@ -81,8 +81,15 @@ public:
     Result read(const QString& path, int projectID, Prepared* out);
     Result stage(const Prepared& prepared, const Progress& progress = {});
 
-    // The server's check of the staged batch as a whole (part of stage()).
-    db::Hasil check(int batchID);
+    // The server's check of the staged batch as a whole (part of stage()): its
+    // answer, and for a refused row its sheet, row and the reason alone.
+    struct Checked {
+        db::Hasil hasil;
+        QString sheet;
+        int row = 0;
+        QString reason;
+    };
+    Checked check(int batchID);
     // Creates the batch's work orders, all or none.
     db::Hasil submit(int batchID);
     // Throws the batch away; batch 0 does nothing.

@@ -2,9 +2,11 @@
 -- per header) and their lines, kept until the batch is submitted or cleared.
 -- A batch belongs to the user and workstation that began it and to one
 -- project; every staged row keeps the sheet and sheet row it came from.
--- Columns hold what the work-order tables hold (number 50, texts 256, volume
--- 3 and price 2 decimals, percentages 2 decimals), so what is staged is what
--- a work order can store.
+-- Header columns hold what the work-order header holds (number 50, note 256,
+-- percentages 2 decimals). Line values are kept as sent (unbounded texts and
+-- numbers, keys possibly empty) and checked against the line rules when the
+-- batch is checked as a whole, all lines in one pass; only more decimals than
+-- a work-order line stores are refused as a line is staged.
 
 CREATE TABLE stgProjectSPKImportBatch (
     BatchID integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
@@ -39,12 +41,12 @@ CREATE TABLE stgProjectSPKImportDetail (
     BatchID integer NOT NULL,
     SPKCode varchar(50) NOT NULL,
     SPKDIndex integer NOT NULL,
-    RAP2ID integer NOT NULL,
-    SPKDWorkDesc varchar(256),
-    MeasurementID integer NOT NULL,
-    SPKDQuantity numeric(18, 3) NOT NULL,
-    SPKDPriceAmount numeric(18, 2) NOT NULL,
-    SPKDDesc varchar(256),
+    RAP2ID integer,
+    SPKDWorkDesc varchar,
+    MeasurementID integer,
+    SPKDQuantity numeric,
+    SPKDPriceAmount numeric,
+    SPKDDesc varchar,
     SheetName varchar(100),
     SheetRow integer,
     PRIMARY KEY (BatchID, SPKCode, SPKDIndex),

@@ -84,13 +84,13 @@ AS $$
            co.CoaCode,
            co.CoaName,
            r2.RAP2Desc,
-           d.SPKDWorkDesc,
+           CAST(left(d.SPKDWorkDesc, 256) AS varchar(256)),
            d.MeasurementID,
            m.MeasurementCode,
            CAST(d.SPKDQuantity AS numeric(24, 8)),
            CAST(d.SPKDPriceAmount AS numeric(24, 8)),
            CAST(d.SPKDQuantity * d.SPKDPriceAmount AS numeric(32, 6)),
-           d.SPKDDesc,
+           CAST(left(d.SPKDDesc, 256) AS varchar(256)),
            r2.RAPIndex,
            r2.RAP2Index,
            d.SheetName,
@@ -108,20 +108,28 @@ $$;
 COMMENT ON FUNCTION FunProjectSPKImportRows(integer) IS
     'Internal: the staged lines of batch BatchID with their header repeated, in staging order (header, line); a header without lines gives one row with empty line columns. Amounts: SPKAmount = sum of volume x price; SPKSubtotalAmount = SPKSubtotal2Amount = that sum rounded to 2 places (the work order''s SPKTotalAmount), SPKRoundingAmount = the difference; SPKRetensionAmount and SPKPPhAmount = subtotal x percentage / 100 (withheld from payments, not from the work order); SPKPPnAmount = subtotal x admSetting PPnPercentage / 100 when SPKPPn, else 0; SPKGrandTotalAmount = subtotal + PPn: the amounts FunProjectSPKRecalc gives the created work order.';
 
--- The batch as a whole: the first reason it cannot become work orders, or
--- null. Budget: every line of an item with the volume flag (unit not 1) must
+-- The batch as a whole: the first reason it cannot become work orders, with
+-- the sheet row at fault where there is one. Lines: the work-order line rules
+-- (FunProjectSPKBulkLines) over every staged line in one pass, in staging
+-- order. Budget: every line of an item with the volume flag (unit not 1) must
 -- fit, together with the batch's earlier lines of the item and what is
 -- committed (vwProjectRAPCommitted), within the item's RAPQuantity; with the
--- price flag its price may not exceed RAPPriceAmount. The same flags
+-- price flag its price may not exceed RAPPriceAmount: the flags
 -- procProjectSPKMandorSubmit checks.
-CREATE OR REPLACE FUNCTION FunProjectSPKImportCheck(BatchID integer)
-RETURNS varchar
+CREATE OR REPLACE FUNCTION FunProjectSPKImportCheck(
+    BatchID integer,
+    OUT Hasil varchar,
+    OUT SheetName varchar,
+    OUT SheetRow integer,
+    OUT Reason varchar)
 LANGUAGE plpgsql STABLE
 SET search_path = public
 AS $$
 DECLARE
     v_batch integer := FunProjectSPKImportCheck.BatchID;
     v_project integer;
+    v_rate numeric := FunSettingNumeric('PPnPercentage');
+    v_line record;
     v_empty record;
     v_big record;
     v_over record;
@@ -130,7 +138,39 @@ BEGIN
     FROM stgProjectSPKImportBatch b
     WHERE b.BatchID = v_batch;
     IF NOT EXISTS (SELECT 1 FROM stgProjectSPKImport h WHERE h.BatchID = v_batch) THEN
-        RETURN FunHasil('37', 'Tidak ada SPK untuk diimport.');
+        Reason := 'Tidak ada SPK untuk diimport.';
+        Hasil := FunHasil('37', Reason);
+        RETURN;
+    END IF;
+
+    WITH l AS (
+        SELECT d.SPKCode, d.SPKDIndex, d.SheetName, d.SheetRow,
+               CAST(row_number() OVER (ORDER BY h.HeaderNo, d.SPKDIndex) AS integer) AS LineNo,
+               jsonb_build_object('RAP2ID', d.RAP2ID,
+                                  'SPKDWorkDesc', d.SPKDWorkDesc,
+                                  'MeasurementID', d.MeasurementID,
+                                  'SPKDQuantity', CAST(d.SPKDQuantity AS text),
+                                  'SPKDPriceAmount', CAST(d.SPKDPriceAmount AS text),
+                                  'SPKDDesc', d.SPKDDesc) AS j
+        FROM stgProjectSPKImportDetail d
+        JOIN stgProjectSPKImport h ON h.BatchID = d.BatchID AND h.SPKCode = d.SPKCode
+        WHERE d.BatchID = v_batch
+    )
+    SELECT l.SPKCode, l.SPKDIndex, l.SheetName, l.SheetRow, c.Code, c.Message INTO v_line
+    FROM FunProjectSPKBulkLines(coalesce((SELECT jsonb_agg(x.j ORDER BY x.LineNo) FROM l x), '[]'),
+                                v_project) c
+    JOIN l ON l.LineNo = c.LineNo
+    WHERE c.Code IS NOT NULL
+    ORDER BY c.LineNo
+    LIMIT 1;
+    IF FOUND THEN
+        SheetName := v_line.SheetName;
+        SheetRow := v_line.SheetRow;
+        Reason := v_line.Message;
+        Hasil := FunHasil(v_line.Code, 'SPK ' || v_line.SPKCode || ' item pekerjaan ' || v_line.SPKDIndex
+                                       || FunProjectSPKImportWhere(v_line.SheetName, v_line.SheetRow)
+                                       || ': ' || v_line.Message);
+        RETURN;
     END IF;
 
     SELECT h.SPKCode, h.SheetName, h.SheetRow INTO v_empty
@@ -141,31 +181,50 @@ BEGIN
     ORDER BY h.HeaderNo
     LIMIT 1;
     IF FOUND THEN
-        RETURN FunHasil('17', 'SPK ' || v_empty.SPKCode || FunProjectSPKImportWhere(v_empty.SheetName, v_empty.SheetRow)
-                              || ' belum memiliki item pekerjaan.');
+        SheetName := v_empty.SheetName;
+        SheetRow := v_empty.SheetRow;
+        Reason := 'SPK ' || v_empty.SPKCode || ' belum memiliki item pekerjaan.';
+        Hasil := FunHasil('17', 'SPK ' || v_empty.SPKCode || FunProjectSPKImportWhere(v_empty.SheetName, v_empty.SheetRow)
+                                || ' belum memiliki item pekerjaan.');
+        RETURN;
     END IF;
 
-    IF EXISTS (SELECT 1 FROM stgProjectSPKImport h WHERE h.BatchID = v_batch AND h.SPKPPn)
-       AND FunSettingNumeric('PPnPercentage') IS NULL THEN
-        RETURN FunHasil('10', 'Tarif PPn (PPnPercentage) belum diatur di server.');
+    IF v_rate IS NULL AND EXISTS (SELECT 1 FROM stgProjectSPKImport h
+                                  WHERE h.BatchID = v_batch AND h.SPKPPn) THEN
+        Reason := 'Tarif PPn (PPnPercentage) belum diatur di server.';
+        Hasil := FunHasil('10', Reason);
+        RETURN;
     END IF;
 
-    SELECT r.SPKCode INTO v_big
-    FROM FunProjectSPKImportRows(v_batch) r
-    WHERE r.SPKSubtotalAmount >= 1e16 OR r.SPKGrandTotalAmount >= 1e16
+    -- Totals as FunProjectSPKRecalc will store them, checked before any cast could overflow.
+    SELECT h.SPKCode, h.SheetName, h.SheetRow INTO v_big
+    FROM stgProjectSPKImport h
+    CROSS JOIN LATERAL (
+        SELECT round(coalesce(sum(d.SPKDQuantity * d.SPKDPriceAmount), 0), 2) AS Total
+        FROM stgProjectSPKImportDetail d
+        WHERE d.BatchID = h.BatchID AND d.SPKCode = h.SPKCode) t
+    WHERE h.BatchID = v_batch
+      AND (t.Total >= 1e16
+           OR t.Total + t.Total * CASE WHEN h.SPKPPn THEN v_rate ELSE 0 END / 100 >= 1e16)
+    ORDER BY h.HeaderNo
     LIMIT 1;
     IF FOUND THEN
-        RETURN FunHasil('16', 'SPK ' || v_big.SPKCode || ': Volume atau harga SPK terlalu besar.');
+        SheetName := v_big.SheetName;
+        SheetRow := v_big.SheetRow;
+        Reason := 'Volume atau harga SPK terlalu besar.';
+        Hasil := FunHasil('16', 'SPK ' || v_big.SPKCode || FunProjectSPKImportWhere(v_big.SheetName, v_big.SheetRow)
+                                || ': ' || Reason);
+        RETURN;
     END IF;
 
-    SELECT l.SPKCode, l.SPKDIndex, l.SheetName, l.SheetRow, l.Quantity, l.BatchQuantity,
-           l.Price, r2.RAP2ID, r2.RAP2Desc, r2.RAPQuantity, r2.RAPPriceAmount,
+    SELECT l.SPKCode, l.SPKDIndex, l.SheetName, l.SheetRow, l.BatchQuantity, l.Price,
+           r2.RAP2ID, r2.RAP2Desc, r2.RAPQuantity, r2.RAPPriceAmount,
            coalesce(cv.CommittedQuantity, 0) AS Committed,
            left(r2.IsValidateType, 1) = '1' AND r2.MeasurementID IS DISTINCT FROM 1
                AND r2.RAPQuantity < coalesce(cv.CommittedQuantity, 0) + l.BatchQuantity AS OverVolume
     INTO v_over
     FROM (SELECT d.SPKCode, d.SPKDIndex, d.SheetName, d.SheetRow, d.RAP2ID,
-                 d.SPKDQuantity AS Quantity, d.SPKDPriceAmount AS Price, h.HeaderNo,
+                 d.SPKDPriceAmount AS Price, h.HeaderNo,
                  sum(d.SPKDQuantity) OVER (PARTITION BY d.RAP2ID
                                            ORDER BY h.HeaderNo, d.SPKDIndex) AS BatchQuantity
           FROM stgProjectSPKImportDetail d
@@ -179,25 +238,28 @@ BEGIN
     ORDER BY l.HeaderNo, l.SPKDIndex
     LIMIT 1;
     IF FOUND THEN
+        SheetName := v_over.SheetName;
+        SheetRow := v_over.SheetRow;
         IF v_over.OverVolume THEN
-            RETURN FunHasil('18', 'SPK ' || v_over.SPKCode || ' item pekerjaan ' || v_over.SPKDIndex
-                                  || FunProjectSPKImportWhere(v_over.SheetName, v_over.SheetRow)
-                                  || ': Volume SPK melebihi RAP: ' || coalesce(v_over.RAP2Desc, 'item ' || v_over.RAP2ID)
-                                  || ' (RAP ' || v_over.RAPQuantity::text
-                                  || ', terpakai ' || v_over.Committed::text
-                                  || ', import s.d. baris ini ' || v_over.BatchQuantity::text || ').');
+            Reason := 'Volume SPK melebihi RAP: ' || coalesce(v_over.RAP2Desc, 'item ' || v_over.RAP2ID)
+                      || ' (RAP ' || v_over.RAPQuantity::text
+                      || ', terpakai ' || v_over.Committed::text
+                      || ', import s.d. baris ini ' || v_over.BatchQuantity::text || ').';
+            Hasil := FunHasil('18', 'SPK ' || v_over.SPKCode || ' item pekerjaan ' || v_over.SPKDIndex
+                                    || FunProjectSPKImportWhere(v_over.SheetName, v_over.SheetRow)
+                                    || ': ' || Reason);
+            RETURN;
         END IF;
-        RETURN FunHasil('22', 'SPK ' || v_over.SPKCode || ' item pekerjaan ' || v_over.SPKDIndex
-                              || FunProjectSPKImportWhere(v_over.SheetName, v_over.SheetRow)
-                              || ': Harga SPK melebihi RAP: ' || coalesce(v_over.RAP2Desc, 'item ' || v_over.RAP2ID)
-                              || ' (RAP ' || v_over.RAPPriceAmount::text
-                              || ', SPK ' || v_over.Price::text || ').');
+        Reason := 'Harga SPK melebihi RAP: ' || coalesce(v_over.RAP2Desc, 'item ' || v_over.RAP2ID)
+                  || ' (RAP ' || v_over.RAPPriceAmount::text || ', SPK ' || v_over.Price::text || ').';
+        Hasil := FunHasil('22', 'SPK ' || v_over.SPKCode || ' item pekerjaan ' || v_over.SPKDIndex
+                                || FunProjectSPKImportWhere(v_over.SheetName, v_over.SheetRow)
+                                || ': ' || Reason);
     END IF;
-    RETURN NULL;
 END;
 $$;
 COMMENT ON FUNCTION FunProjectSPKImportCheck(integer) IS
-    'Internal: null when staged batch BatchID may become work orders, else the first refusal as a Hasil text: no headers (37); a header without lines (17, first by staging order); PPn wanted and admSetting PPnPercentage missing (10); a work order''s subtotal or grand total too large (16); then the lines in staging order against the budget: volume flag (first character of IsValidateType "1", unit not 1) and committed volume (vwProjectRAPCommitted) plus the batch''s lines of the item up to and including this one above RAPQuantity (18); price flag (second character "1") and price above RAPPriceAmount (22). Messages name the work order, the line and the sheet row.';
+    'Internal: Hasil is null when staged batch BatchID may become work orders, else the first refusal as a Hasil text, with SheetName/SheetRow of the row at fault (when there is one) and Reason (the message without the place): no headers (37); the first line, in staging order, the work-order line rules refuse (FunProjectSPKBulkLines over all lines in one pass: 11, 12, 13, 14, 15, 16, 23); a header without lines (17, first by staging order); PPn wanted and admSetting PPnPercentage missing (10); a work order''s total or grand total too large (16); then the lines in staging order against the budget: volume flag (first character of IsValidateType "1", unit not 1) and committed volume (vwProjectRAPCommitted) plus the batch''s lines of the item up to and including this one above RAPQuantity (18); price flag (second character "1") and price above RAPPriceAmount (22). Hasil messages name the work order, the line and the sheet row.';
 
 CREATE OR REPLACE FUNCTION procProjectSPKImportB(
     EntryBy varchar,
@@ -396,7 +458,6 @@ DECLARE
     v_project integer;
     v_header varchar;
     v_next integer;
-    v_bad record;
 BEGIN
     SELECT o.IsOwn, o.ProjectID INTO v_found, v_project
     FROM FunProjectSPKImportOwn(v_batch, procProjectSPKImportD.EntryBy, procProjectSPKImportD.EntryFrom) o;
@@ -421,21 +482,6 @@ BEGIN
         RETURN;
     END IF;
 
-    SELECT c.Code, c.Message INTO v_bad
-    FROM FunProjectSPKBulkLines(
-             jsonb_build_array(jsonb_build_object(
-                 'RAP2ID', procProjectSPKImportD.RAP2ID,
-                 'SPKDWorkDesc', procProjectSPKImportD.SPKDWorkDesc,
-                 'MeasurementID', procProjectSPKImportD.MeasurementID,
-                 'SPKDQuantity', CAST(procProjectSPKImportD.SPKDQuantity AS text),
-                 'SPKDPriceAmount', CAST(procProjectSPKImportD.SPKDPriceAmount AS text),
-                 'SPKDDesc', procProjectSPKImportD.SPKDDesc)),
-             v_project) c
-    WHERE c.Code IS NOT NULL;
-    IF FOUND THEN
-        Hasil := FunHasil(v_bad.Code, v_bad.Message);
-        RETURN;
-    END IF;
     IF procProjectSPKImportD.SPKDQuantity <> round(procProjectSPKImportD.SPKDQuantity, 3) THEN
         Hasil := FunHasil('34', 'Volume SPK maksimal 3 angka desimal.');
         RETURN;
@@ -457,13 +503,16 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION procProjectSPKImportD(integer, varchar, integer, integer, varchar, integer, numeric, numeric, varchar, varchar, varchar, varchar, integer) IS
-    'Stages one line of the staged work order SPKCode (any letter case) into batch BatchID of EntryBy/EntryFrom (trailing parameters), with its sheet and row. SPKDIndex must be the work order''s next line number (1, 2, ...). The line gets the checks of the work-order line functions (FunProjectSPKBulkLines) against the batch''s project. Refuses with nothing changed: batch unknown or another user''s (31), no such staged header (35), line number not the next one (36), not a labour item of the project (11), unknown unit (12), price not above 0 (13), volume negative or missing (14), texts over 256 (15), amounts too large (16), not a number (23), volume with more than 3 or price with more than 2 decimals (34). Answers "00- Item pekerjaan <n> SPK <code> telah dibaca.".';
+    'Stages one line of the staged work order SPKCode (any letter case) into batch BatchID of EntryBy/EntryFrom (trailing parameters), with its sheet and row, values as sent. SPKDIndex must be the work order''s next line number (1, 2, ...). The line rules of the work-order functions (item, unit, price, volume, texts, sizes) are applied to all lines at once by procProjectSPKImportM2. Refuses with nothing changed: batch unknown or another user''s (31), no such staged header (35), line number not the next one (36), volume with more than 3 or price with more than 2 decimals (34). Answers "00- Item pekerjaan <n> SPK <code> telah dibaca.".';
 
 CREATE OR REPLACE FUNCTION procProjectSPKImportM2(
     BatchID integer,
     OUT Hasil varchar,
     EntryBy varchar DEFAULT NULL,
-    EntryFrom varchar DEFAULT NULL)
+    EntryFrom varchar DEFAULT NULL,
+    OUT SheetName varchar,
+    OUT SheetRow integer,
+    OUT Reason varchar)
 LANGUAGE plpgsql
 SECURITY DEFINER
 SET search_path = public
@@ -471,19 +520,21 @@ AS $$
 DECLARE
     v_batch integer := procProjectSPKImportM2.BatchID;
     v_found boolean;
-    v_refusal varchar;
     v_headers integer;
     v_lines integer;
 BEGIN
     SELECT o.IsOwn INTO v_found
     FROM FunProjectSPKImportOwn(v_batch, procProjectSPKImportM2.EntryBy, procProjectSPKImportM2.EntryFrom) o;
     IF NOT v_found THEN
-        Hasil := FunHasil('31', 'Batch import ' || coalesce(v_batch::text, '(kosong)') || ' tidak ditemukan.');
+        Reason := 'Batch import ' || coalesce(v_batch::text, '(kosong)') || ' tidak ditemukan.';
+        Hasil := FunHasil('31', Reason);
         RETURN;
     END IF;
-    v_refusal := FunProjectSPKImportCheck(v_batch);
-    IF v_refusal IS NOT NULL THEN
-        Hasil := v_refusal;
+    SELECT c.Hasil, c.SheetName, c.SheetRow, c.Reason
+    INTO procProjectSPKImportM2.Hasil, procProjectSPKImportM2.SheetName,
+         procProjectSPKImportM2.SheetRow, procProjectSPKImportM2.Reason
+    FROM FunProjectSPKImportCheck(v_batch) c;
+    IF Hasil IS NOT NULL THEN
         RETURN;
     END IF;
     SELECT count(*) INTO v_headers FROM stgProjectSPKImport h WHERE h.BatchID = v_batch;
@@ -492,7 +543,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION procProjectSPKImportM2(integer, varchar, varchar) IS
-    'Checks staged batch BatchID of EntryBy/EntryFrom as a whole (FunProjectSPKImportCheck); changes nothing. Refuses: batch unknown or another user''s (31), and the refusals of FunProjectSPKImportCheck (37, 17, 10, 16, 18, 22). Answers "00- <n> SPK dengan <m> item pekerjaan siap disimpan.".';
+    'Checks staged batch BatchID of EntryBy/EntryFrom as a whole (FunProjectSPKImportCheck); changes nothing. Refuses: batch unknown or another user''s (31), and the refusals of FunProjectSPKImportCheck (37; the line rules 11-16, 23; 17, 10, 16, 18, 22), with SheetName/SheetRow of the row at fault and Reason, the message without the place. Answers "00- <n> SPK dengan <m> item pekerjaan siap disimpan.".';
 
 CREATE OR REPLACE FUNCTION procProjectSPKImportView(
     BatchID integer,
@@ -549,7 +600,7 @@ BEGIN
     WHERE r2.RAP2ID IN (SELECT d.RAP2ID FROM stgProjectSPKImportDetail d WHERE d.BatchID = v_batch)
     ORDER BY r2.RAP2ID
     FOR NO KEY UPDATE;
-    v_refusal := FunProjectSPKImportCheck(v_batch);
+    SELECT c.Hasil INTO v_refusal FROM FunProjectSPKImportCheck(v_batch) c;
     IF v_refusal IS NOT NULL THEN
         Hasil := v_refusal;
         RETURN;
@@ -602,7 +653,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION procProjectSPKImportSubmit(integer, varchar, varchar) IS
-    'Turns staged batch BatchID of EntryBy/EntryFrom into work orders in status 1, all or none, in staging order: re-checks the batch (FunProjectSPKImportCheck, budget included, under a lock of the budget items involved), then creates each work order through procProjectSPKMandorEntry (INSERT, by the batch''s EntryBy/EntryFrom) with its PPn flag and its lines through procProjectSPKMandorDetailEntryBulk, so the totals are the server''s (FunProjectSPKRecalc). On success the batch is gone. Refuses with nothing changed: batch unknown or another user''s (31), the refusals of FunProjectSPKImportCheck (37, 17, 10, 16, 18, 22), and the first refusal of the work-order functions as "<code>- SPK <code> (sheet <name>, baris <row>): <their message>" (e.g. 07 number taken meanwhile). Answers "00- <n> SPK telah disimpan.".';
+    'Turns staged batch BatchID of EntryBy/EntryFrom into work orders in status 1, all or none, in staging order: re-checks the batch (FunProjectSPKImportCheck, budget included, under a lock of the budget items involved), then creates each work order through procProjectSPKMandorEntry (INSERT, by the batch''s EntryBy/EntryFrom) with its PPn flag and its lines through procProjectSPKMandorDetailEntryBulk, so the totals are the server''s (FunProjectSPKRecalc). On success the batch is gone. Refuses with nothing changed: batch unknown or another user''s (31), the refusals of FunProjectSPKImportCheck (37, 11-16, 23, 17, 10, 18, 22), and the first refusal of the work-order functions as "<code>- SPK <code> (sheet <name>, baris <row>): <their message>" (e.g. 07 number taken meanwhile). Answers "00- <n> SPK telah disimpan.".';
 
 CREATE OR REPLACE FUNCTION procProjectSPKImportClear(
     BatchID integer,

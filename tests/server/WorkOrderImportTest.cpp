@@ -137,6 +137,29 @@ protected:
         p.execute();
         return p.hasil();
     }
+    // The batch check with the place and reason of its refusal.
+    struct Checked {
+        db::Hasil hasil;
+        QString sheet;
+        QVariant row;
+        QString reason;
+    };
+    Checked checkWhere(int batch) {
+        db::StoredProc p(&db.sa(), QStringLiteral("procProjectSPKImportM2"));
+        p.declare("BatchID", FieldType::Integer)
+            .declare("Hasil", FieldType::Text, ParamDirection::Output, 255)
+            .declare("EntryBy", FieldType::Text, ParamDirection::Input, 100)
+            .declare("EntryFrom", FieldType::Text, ParamDirection::Input, 100)
+            .declare("SheetName", FieldType::Text, ParamDirection::Output, 100)
+            .declare("SheetRow", FieldType::Integer, ParamDirection::Output)
+            .declare("Reason", FieldType::Text, ParamDirection::Output, 255);
+        p.setParam("BatchID", batch);
+        p.setParam("EntryBy", budi.by);
+        p.setParam("EntryFrom", budi.from);
+        p.execute();
+        return {p.hasil(), p.param("SheetName").toString(), p.param("SheetRow"),
+                p.param("Reason").toString()};
+    }
     db::Hasil check(int batch, const User& u = budi) {
         return batchCall("procProjectSPKImportM2", batch, u);
     }
@@ -255,21 +278,10 @@ TEST_F(WorkOrderImportTest, RefusesBadRowsWithTheirReasonAndStagesNothingOfThem)
         {"line number taken", d({"IMP-A", 1}), "36",
          "Nomor item pekerjaan SPK IMP-A harus 2, bukan 1."},
         {"line number skipped", d({"IMP-A", 3}), "36", "Nomor item pekerjaan SPK IMP-A harus 2"},
-        {"material item", d({"IMP-A", 2, itemMaterial}), "11", "Item RAP bukan pekerjaan upah"},
-        {"item of another project", d({"IMP-A", 2, itemOther}), "11",
-         "Item RAP bukan pekerjaan upah"},
-        {"no item", d({"IMP-A", 2, QVariant(QMetaType::fromType<int>())}), "11", "Item RAP"},
-        {"unknown unit", d({"IMP-A", 2, itemVolume, dec("1"), dec("1"), 9999}), "12",
-         "Satuan tidak dikenal."},
-        {"zero price", d({"IMP-A", 2, itemVolume, dec("1"), dec("0")}), "13", "Harga SPK harus"},
-        {"negative volume", d({"IMP-A", 2, itemVolume, dec("-1")}), "14",
-         "Volume SPK tidak boleh negatif."},
         {"volume with 4 decimals", d({"IMP-A", 2, itemVolume, dec("1.0005")}), "34",
          "Volume SPK maksimal 3 angka desimal."},
         {"price with 3 decimals", d({"IMP-A", 2, itemVolume, dec("1"), dec("1000.005")}), "34",
          "Harga SPK maksimal 2 angka desimal."},
-        {"volume too large", d({"IMP-A", 2, itemVolume, dec("1000000000000000")}), "16",
-         "Volume atau harga SPK terlalu besar."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,6 +295,79 @@ TEST_F(WorkOrderImportTest, RefusesBadRowsWithTheirReasonAndStagesNothingOfThem)
         EXPECT_EQ(staged(), before);
         ASSERT_TRUE(clear(batch).ok());
     }
+}
+
+TEST_F(WorkOrderImportTest, LineRulesOfWorkOrdersAreCheckedOverTheWholeBatch) {
+    struct Case {
+        const char* name;
+        Detail line; // staged as line 2, sheet row 7
+        const char* code;
+        const char* reason;
+    } const cases[] = {
+        {"material item",
+         {"IMP-A", 2, itemMaterial},
+         "11",
+         "Item RAP bukan pekerjaan upah proyek ini."},
+        {"item of another project",
+         {"IMP-A", 2, itemOther},
+         "11",
+         "Item RAP bukan pekerjaan upah proyek ini."},
+        {"no item",
+         {"IMP-A", 2, QVariant(QMetaType::fromType<int>())},
+         "11",
+         "Item RAP bukan pekerjaan upah proyek ini."},
+        {"unknown unit",
+         {"IMP-A", 2, itemVolume, dec("1"), dec("1"), 9999},
+         "12",
+         "Satuan tidak dikenal."},
+        {"zero price",
+         {"IMP-A", 2, itemVolume, dec("1"), dec("0")},
+         "13",
+         "Harga SPK harus lebih besar dari 0."},
+        {"no volume",
+         {"IMP-A", 2, itemVolume, QVariant()},
+         "14",
+         "Volume SPK tidak boleh negatif."},
+        {"negative volume",
+         {"IMP-A", 2, itemVolume, dec("-1")},
+         "14",
+         "Volume SPK tidak boleh negatif."},
+        {"volume too large",
+         {"IMP-A", 2, itemVolume, dec("1000000000000000")},
+         "16",
+         "Volume atau harga SPK terlalu besar."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int batch = begin();
+        ASSERT_TRUE(header(batch, Header{"IMP-A"}).ok());
+        ASSERT_TRUE(detail(batch, Detail{"IMP-A", 1}).ok());
+        Detail bad = c.line;
+        bad.sheetRow = 7;
+        ASSERT_TRUE(detail(batch, bad).ok());
+        const Checked r = checkWhere(batch);
+        EXPECT_EQ(std(r.hasil.text()),
+                  std(QStringLiteral("%1- SPK IMP-A item pekerjaan 2 (sheet DETAIL, baris 7): %2")
+                          .arg(QLatin1String(c.code), QString::fromUtf8(c.reason))));
+        EXPECT_EQ(std(r.sheet), "DETAIL");
+        EXPECT_EQ(r.row.toInt(), 7);
+        EXPECT_EQ(std(r.reason), c.reason);
+        const QString before = snapshot();
+        EXPECT_EQ(submitBatch(batch).code(), QLatin1String(c.code));
+        EXPECT_EQ(snapshot(), before);
+        ASSERT_TRUE(clear(batch).ok());
+    }
+
+    // Totals too large only together.
+    const int batch = begin();
+    ASSERT_TRUE(header(batch, Header{"IMP-A"}).ok());
+    ASSERT_TRUE(
+        detail(batch, Detail{"IMP-A", 1, itemNoFlag, dec("999999999"), dec("9999999"), 2}).ok());
+    ASSERT_TRUE(check(batch).ok());
+    ASSERT_TRUE(
+        detail(batch, Detail{"IMP-A", 2, itemNoFlag, dec("999999999"), dec("9999999"), 2, 3}).ok());
+    EXPECT_EQ(std(check(batch).text()),
+              "16- SPK IMP-A (sheet HEADER, baris 2): Volume atau harga SPK terlalu besar.");
 }
 
 TEST_F(WorkOrderImportTest, AGoodBatchBecomesWorkOrdersWithTheAmountsTheViewShowed) {

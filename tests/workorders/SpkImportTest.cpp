@@ -357,10 +357,9 @@ TEST_F(SpkImportTest, EachFaultIsRefusedAtItsCellAndLeavesNothingStaged) {
         {"price of zero", detailCell(2, 7, 0.0), "DETAIL",
          "Sheet DETAIL, baris 3, kolom PRICE: Harga SPK harus lebih besar dari 0."},
         {"price over the budget", detailCell(1, 7, 55000.01), "DETAIL",
-         "^SPK IMP/001 item pekerjaan 1 \\(sheet DETAIL, baris 2\\): Harga SPK melebihi RAP"},
+         "^Sheet DETAIL, baris 2, kolom PRICE: Harga SPK melebihi RAP: "},
         {"volume over the budget counting the workbook's own lines", detailCell(4, 6, 89.446),
-         "DETAIL",
-         "^SPK IMP/001 item pekerjaan 2 \\(sheet DETAIL, baris 5\\): Volume SPK melebihi RAP"},
+         "DETAIL", "^Sheet DETAIL, baris 5, kolom VOLUME: Volume SPK melebihi RAP: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
