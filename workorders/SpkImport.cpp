@@ -7,6 +7,9 @@
 #include "platform/workbook/Workbook.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <optional>
 
@@ -19,6 +22,33 @@ using db::ParamDirection;
 using workbook::Field;
 
 const QString kHeader = QStringLiteral("HEADER");
+
+constexpr int kHeaderChunk = 100;
+constexpr int kLineChunk = 250;
+
+// One staging call per element of the bound JSON array, in array order.
+const char* const kStageHeadersSql = R"SQL(
+SELECT CAST(r.ord AS integer), m.Hasil
+FROM jsonb_array_elements(CAST(:Rows AS jsonb)) WITH ORDINALITY AS r(j, ord)
+CROSS JOIN LATERAL procProjectSPKImportM1(
+    CAST(:BatchID AS integer), r.j ->> 'c', r.j ->> 't', r.j ->> 'n', CAST(r.j ->> 'p' AS integer),
+    CAST(r.j ->> 'f' AS integer), r.j ->> 'fn', CAST(r.j ->> 'r' AS numeric),
+    CAST(r.j ->> 'h' AS numeric), CAST(r.j ->> 'v' AS boolean), CAST(:EntryBy AS varchar),
+    CAST(:EntryFrom AS varchar), r.j ->> 's', CAST(r.j ->> 'w' AS integer)) m
+ORDER BY r.ord
+)SQL";
+
+const char* const kStageLinesSql = R"SQL(
+SELECT CAST(r.ord AS integer), d.Hasil
+FROM jsonb_array_elements(CAST(:Rows AS jsonb)) WITH ORDINALITY AS r(j, ord)
+CROSS JOIN LATERAL procProjectSPKImportD(
+    CAST(:BatchID AS integer), r.j ->> 'c', CAST(r.j ->> 'i' AS integer),
+    CAST(r.j ->> 'r' AS integer), r.j ->> 'w', CAST(r.j ->> 'u' AS integer),
+    CAST(r.j ->> 'q' AS numeric), CAST(r.j ->> 'p' AS numeric), r.j ->> 'd',
+    CAST(:EntryBy AS varchar), CAST(:EntryFrom AS varchar), r.j ->> 's',
+    CAST(r.j ->> 'o' AS integer)) d
+ORDER BY r.ord
+)SQL";
 const QString kDetail = QStringLiteral("DETAIL");
 
 // Sheet columns as read. SPKNO and the texts hold what a work order can store;
@@ -351,7 +381,6 @@ SpkImport::Result SpkImport::stage(const Prepared& prepared, const Progress& pro
     // Staging: one transaction; the first refusal rolls the whole batch back.
     const int total = int(headers.size() + lines.size());
     int done = 0;
-    auto step = [&]() { return !progress || progress(++done, total); };
 
     db::TransactionGuard tx(*m_connection);
     db::StoredProc begin(m_connection, QStringLiteral("procProjectSPKImportB"));
@@ -363,87 +392,82 @@ SpkImport::Result SpkImport::stage(const Prepared& prepared, const Progress& pro
     begin.execute();
     const int batch = begin.param(QStringLiteral("BatchID")).toInt();
 
-    db::StoredProc m1(m_connection, QStringLiteral("procProjectSPKImportM1"));
-    m1.declare(QStringLiteral("BatchID"), FieldType::Integer)
-        .declare(QStringLiteral("SPKCode"), FieldType::Text, ParamDirection::Input, 100)
-        .declare(QStringLiteral("SPKDate"), FieldType::Text, ParamDirection::Input, 10)
-        .declare(QStringLiteral("SPKDesc3"), FieldType::Text, ParamDirection::Input, 256)
-        .declare(QStringLiteral("ProjectID"), FieldType::Integer)
-        .declare(QStringLiteral("CompanyID"), FieldType::Integer)
-        .declare(QStringLiteral("CompanyName"), FieldType::Text, ParamDirection::Input, 100)
-        .declare(QStringLiteral("SPKRetensionPercentage"), FieldType::Decimal)
-        .declare(QStringLiteral("SPKPPhPercentage"), FieldType::Decimal)
-        .declare(QStringLiteral("SPKPPn"), FieldType::Boolean)
-        .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 255)
-        .declare(QStringLiteral("EntryBy"), FieldType::Text, ParamDirection::Input, 100)
-        .declare(QStringLiteral("EntryFrom"), FieldType::Text, ParamDirection::Input, 100)
-        .declare(QStringLiteral("SheetName"), FieldType::Text, ParamDirection::Input, 100)
-        .declare(QStringLiteral("SheetRow"), FieldType::Integer);
-    for (const Header& h : headers) {
-        m1.clearValues();
-        m1.setParam(QStringLiteral("BatchID"), batch);
-        m1.setParam(QStringLiteral("SPKCode"), h.code);
-        m1.setParam(QStringLiteral("SPKDate"), h.date);
-        m1.setParam(QStringLiteral("SPKDesc3"), textOrNull(h.note));
-        m1.setParam(QStringLiteral("ProjectID"), projectID);
-        m1.setParam(QStringLiteral("CompanyID"), h.companyID);
-        m1.setParam(QStringLiteral("CompanyName"), h.companyName);
-        m1.setParam(QStringLiteral("SPKRetensionPercentage"), h.retention);
-        m1.setParam(QStringLiteral("SPKPPhPercentage"), h.pph);
-        m1.setParam(QStringLiteral("SPKPPn"), h.ppn);
-        m1.setParam(QStringLiteral("EntryBy"), m_entryBy);
-        m1.setParam(QStringLiteral("EntryFrom"), m_entryFrom);
-        m1.setParam(QStringLiteral("SheetName"), headerName);
-        m1.setParam(QStringLiteral("SheetRow"), h.sheetRow);
-        m1.execute();
-        const db::Hasil answer = m1.hasil();
-        if (!answer.ok())
-            return refuse(headerName, h.sheetRow, headerColumnOf(answer), answer.message());
-        if (!step()) {
-            result.outcome = Outcome::Cancelled;
-            return result;
+    // Rows go to the staging procedures in chunks: one statement calls the
+    // procedure once per row, in sheet order, and answers each row's Hasil.
+    auto run = [&](const QString& sql, const QJsonArray& rows, int first,
+                   const std::function<Result(int index, const db::Hasil&)>& refused,
+                   std::optional<Result>* stop) {
+        QSqlQuery q = m_connection->exec(
+            sql, {{QStringLiteral("BatchID"), batch},
+                  {QStringLiteral("EntryBy"), m_entryBy},
+                  {QStringLiteral("EntryFrom"), m_entryFrom},
+                  {QStringLiteral("Rows"),
+                   QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))}});
+        while (q.next()) {
+            const db::Hasil answer(q.value(1).toString());
+            if (!answer.ok()) {
+                *stop = refused(first + q.value(0).toInt() - 1, answer);
+                return;
+            }
         }
-    }
+        done += int(rows.size());
+        if (progress && !progress(done, total)) {
+            result.outcome = Outcome::Cancelled;
+            *stop = result;
+        }
+    };
+    auto text = [](const QString& t) { return t.isEmpty() ? QJsonValue() : QJsonValue(t); };
 
-    db::StoredProc d(m_connection, QStringLiteral("procProjectSPKImportD"));
-    d.declare(QStringLiteral("BatchID"), FieldType::Integer)
-        .declare(QStringLiteral("SPKCode"), FieldType::Text, ParamDirection::Input, 100)
-        .declare(QStringLiteral("SPKDIndex"), FieldType::Integer)
-        .declare(QStringLiteral("RAP2ID"), FieldType::Integer)
-        .declare(QStringLiteral("SPKDWorkDesc"), FieldType::Text, ParamDirection::Input, 256)
-        .declare(QStringLiteral("MeasurementID"), FieldType::Integer)
-        .declare(QStringLiteral("SPKDQuantity"), FieldType::Decimal)
-        .declare(QStringLiteral("SPKDPriceAmount"), FieldType::Decimal)
-        .declare(QStringLiteral("SPKDDesc"), FieldType::Text, ParamDirection::Input, 256)
-        .declare(QStringLiteral("Hasil"), FieldType::Text, ParamDirection::Output, 255)
-        .declare(QStringLiteral("EntryBy"), FieldType::Text, ParamDirection::Input, 100)
-        .declare(QStringLiteral("EntryFrom"), FieldType::Text, ParamDirection::Input, 100)
-        .declare(QStringLiteral("SheetName"), FieldType::Text, ParamDirection::Input, 100)
-        .declare(QStringLiteral("SheetRow"), FieldType::Integer);
-    for (const Line& l : lines) {
-        d.clearValues();
-        d.setParam(QStringLiteral("BatchID"), batch);
-        d.setParam(QStringLiteral("SPKCode"), l.code);
-        d.setParam(QStringLiteral("SPKDIndex"), l.index);
-        d.setParam(QStringLiteral("RAP2ID"), l.rap2ID);
-        d.setParam(QStringLiteral("SPKDWorkDesc"), textOrNull(l.workDesc));
-        d.setParam(QStringLiteral("MeasurementID"), l.unitID);
-        d.setParam(QStringLiteral("SPKDQuantity"), l.quantity);
-        d.setParam(QStringLiteral("SPKDPriceAmount"), l.price);
-        d.setParam(QStringLiteral("SPKDDesc"), textOrNull(l.desc));
-        d.setParam(QStringLiteral("EntryBy"), m_entryBy);
-        d.setParam(QStringLiteral("EntryFrom"), m_entryFrom);
-        d.setParam(QStringLiteral("SheetName"), detailName);
-        d.setParam(QStringLiteral("SheetRow"), l.sheetRow);
-        d.execute();
-        const db::Hasil answer = d.hasil();
-        if (!answer.ok())
-            return refuse(detailName, l.sheetRow, detailColumnOf(answer), answer.message());
-        if (!step()) {
-            result.outcome = Outcome::Cancelled;
-            return result;
+    std::optional<Result> stop;
+    for (int first = 0; first < headers.size() && !stop; first += kHeaderChunk) {
+        QJsonArray rows;
+        for (int i = first; i < std::min<int>(first + kHeaderChunk, headers.size()); ++i) {
+            const Header& h = headers[i];
+            rows.append(QJsonObject{{QStringLiteral("c"), h.code},
+                                    {QStringLiteral("t"), h.date},
+                                    {QStringLiteral("n"), text(h.note)},
+                                    {QStringLiteral("p"), projectID},
+                                    {QStringLiteral("f"), h.companyID},
+                                    {QStringLiteral("fn"), h.companyName},
+                                    {QStringLiteral("r"), h.retention},
+                                    {QStringLiteral("h"), h.pph},
+                                    {QStringLiteral("v"), h.ppn},
+                                    {QStringLiteral("s"), headerName},
+                                    {QStringLiteral("w"), h.sheetRow}});
         }
+        run(
+            QString::fromLatin1(kStageHeadersSql), rows, first,
+            [&](int index, const db::Hasil& answer) {
+                return refuse(headerName, headers[index].sheetRow, headerColumnOf(answer),
+                              answer.message());
+            },
+            &stop);
     }
+    for (int first = 0; first < lines.size() && !stop; first += kLineChunk) {
+        QJsonArray rows;
+        for (int i = first; i < std::min<int>(first + kLineChunk, lines.size()); ++i) {
+            const Line& l = lines[i];
+            rows.append(QJsonObject{{QStringLiteral("c"), l.code},
+                                    {QStringLiteral("i"), l.index},
+                                    {QStringLiteral("r"), l.rap2ID},
+                                    {QStringLiteral("w"), text(l.workDesc)},
+                                    {QStringLiteral("u"), l.unitID},
+                                    {QStringLiteral("q"), l.quantity},
+                                    {QStringLiteral("p"), l.price},
+                                    {QStringLiteral("d"), text(l.desc)},
+                                    {QStringLiteral("s"), detailName},
+                                    {QStringLiteral("o"), l.sheetRow}});
+        }
+        run(
+            QString::fromLatin1(kStageLinesSql), rows, first,
+            [&](int index, const db::Hasil& answer) {
+                return refuse(detailName, lines[index].sheetRow, detailColumnOf(answer),
+                              answer.message());
+            },
+            &stop);
+    }
+    if (stop)
+        return *stop; // the guard rolls back
 
     const Checked whole = check(batch);
     if (!whole.hasil.ok()) {

@@ -54,7 +54,8 @@ CREATE TABLE stgProjectSPKImportDetail (
         REFERENCES stgProjectSPKImport (BatchID, SPKCode) ON DELETE CASCADE,
     CONSTRAINT ckSPKImportDIndex CHECK (SPKDIndex >= 1)
 );
-CREATE INDEX ixSPKImportDetailRAP2 ON stgProjectSPKImportDetail (BatchID, RAP2ID);
+-- No index on the budget item: thousands of equal keys inserted by one
+-- uncommitted batch make every insert into such an index slower than the last.
 
 -- One row of procProjectSPKImportView: a staged line with its header repeated.
 CREATE TYPE typProjectSPKImportView AS (
