@@ -351,6 +351,9 @@ TEST_F(SpkImportTest, EachFaultIsRefusedAtItsCellAndLeavesNothingStaged) {
          "Sheet DETAIL, baris 5, kolom UNIT: Satuan ZZ tidak dikenal."},
         {"date that is no date", headerCell(2, 6, QString("2025-02-30")), "HEADER",
          "^Sheet HEADER, baris 3, kolom SPKDATE: "},
+        {"number twice in the workbook", headerCell(2, 1, QString("imp/001")), "HEADER",
+         "Sheet HEADER, baris 3, kolom SPKNO: No. SPK imp/001 sudah ada di file import sebagai "
+         "IMP/001."},
         {"number of a work order", headerCell(2, 1, QString("spk-lama")), "HEADER",
          "Sheet HEADER, baris 3, kolom SPKNO: No. SPK spk-lama sudah terdaftar sebagai "
          "SPK-LAMA."},
