@@ -199,14 +199,14 @@ BEGIN
     IF v_company IS NULL THEN
         SELECT count(*), min(c.CompanyID) INTO v_count, v_company
         FROM mstCompany c
-        WHERE c.CompanyName = v_name;
+        WHERE upper(btrim(c.CompanyName)) = upper(v_name);
         IF v_count > 1 THEN
             Hasil := FunHasil('69', 'Nama mandor ' || v_name || ' dimiliki lebih dari satu perusahaan.');
             RETURN;
         END IF;
     END IF;
     SELECT c.CompanyName INTO v_found FROM mstCompany c WHERE c.CompanyID = v_company;
-    IF NOT FOUND OR (v_name <> '' AND v_name <> btrim(v_found)) THEN
+    IF NOT FOUND OR (v_name <> '' AND upper(v_name) <> upper(btrim(v_found))) THEN
         Hasil := FunHasil('68', 'Mandor ' || v_name || ' tidak ditemukan.');
         RETURN;
     END IF;
@@ -220,7 +220,7 @@ BEGIN
 END;
 $$;
 COMMENT ON FUNCTION procProjectSPKProgressImportM(integer, integer, varchar, varchar, varchar, varchar, integer, varchar, varchar, integer) IS
-    'Stages receipt INVOICECode of batch BatchID for project ProjectID and foreman CompanyID (when null, the one company named exactly CompanyName; when both are given they must agree), receipt date and period from "YYYY-MM-DD" texts, remembering SheetName/SheetRow. Refuses with nothing staged: batch not found (60), code empty or over 50 characters (61), twice in the batch (62), already a receipt (63), receipt date (64), period begin (65) or period end empty, malformed or before the begin (66), unknown project (67), unknown foreman (68), name of several companies (69). Answers "00- Kwitansi <code> telah diimport.".';
+    'Stages receipt INVOICECode of batch BatchID for project ProjectID and foreman CompanyID (when null, the one company named CompanyName, compared trimmed and case-insensitively; when both are given the names must agree), receipt date and period from "YYYY-MM-DD" texts, remembering SheetName/SheetRow. Refuses with nothing staged: batch not found (60), code empty or over 50 characters (61), twice in the batch (62), already a receipt (63), receipt date (64), period begin (65) or period end empty, malformed or before the begin (66), unknown project (67), unknown foreman (68), name of several companies (69). Answers "00- Kwitansi <code> telah diimport.".';
 
 CREATE OR REPLACE FUNCTION procProjectSPKProgressImportD(
     BatchID integer,
@@ -367,12 +367,13 @@ BEGIN
     IF EXISTS (SELECT 1 FROM impProjectSPKProgressReceipt pr WHERE pr.BatchID = v_batch) THEN
         BEGIN
             v_text := FunProjectSPKProgressImportCommit(v_batch, v_by, v_from);
+            -- jsonb_to_recordset matches keys exactly: lower case, as the unquoted columns below.
             SELECT jsonb_agg(jsonb_build_object(
-                       'ReceiptCode', p.ReceiptCode, 'SPKCode', p.SPKCode, 'PaymentIndex', p.PaymentIndex,
-                       'PaymentAmount', p.PaymentAmount, 'PaymentRetensionAmount', p.PaymentRetensionAmount,
-                       'PaymentSubTotalAmount', p.PaymentSubTotalAmount, 'PaymentPPnAmount', p.PaymentPPnAmount,
-                       'PaymentGrandTotalAmount', p.PaymentGrandTotalAmount,
-                       'PaymentPPhAmount', p.PaymentPPhAmount, 'PaymentTotalAmount', p.PaymentTotalAmount))
+                       'receiptcode', p.ReceiptCode, 'spkcode', p.SPKCode, 'paymentindex', p.PaymentIndex,
+                       'paymentamount', p.PaymentAmount, 'paymentretensionamount', p.PaymentRetensionAmount,
+                       'paymentsubtotalamount', p.PaymentSubTotalAmount, 'paymentppnamount', p.PaymentPPnAmount,
+                       'paymentgrandtotalamount', p.PaymentGrandTotalAmount,
+                       'paymentpphamount', p.PaymentPPhAmount, 'paymenttotalamount', p.PaymentTotalAmount))
             INTO v_amounts
             FROM mstProjectSPKPayment p
             JOIN impProjectSPKProgressReceipt pr ON pr.ReceiptCode = p.ReceiptCode

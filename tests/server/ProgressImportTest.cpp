@@ -73,7 +73,7 @@ protected:
             .declare("INVOICECode", FieldType::Text, ParamDirection::Input, 100)
             .declare("SPKCode", FieldType::Text, ParamDirection::Input, 100)
             .declare("SPKDIndex", FieldType::Integer)
-            .declare("PaymentQuantity", FieldType::Decimal, ParamDirection::Input, 24)
+            .declare("PaymentQuantity", FieldType::Text, ParamDirection::Input, 40)
             .declare("SheetName", FieldType::Text, ParamDirection::Input, 100)
             .declare("SheetRow", FieldType::Integer)
             .declare("Hasil", FieldType::Text, ParamDirection::Output, 256);
@@ -294,7 +294,7 @@ TEST_F(ProgressImportTest, AGoodBatchBecomesReceiptsWithPaymentsAndServerAmounts
                    "trim_scale(PaymentQuantity), trim_scale(PaymentPercentage), "
                    "PaymentDate::date) FROM mstProjectSPKPaymentDetail JOIN mstProjectSPKPayment "
                    "USING (ReceiptCode, SPKCode, PaymentIndex) WHERE ReceiptCode LIKE 'KW-_' "
-                   "ORDER BY 2, 3, 4"),
+                   "ORDER BY 1"),
               QStringList({"KW-A|SPK-1|1|1|2.5|25|2025-03-17", "KW-A|SPK-1|1|2|1.5|37.5|2025-03-17",
                            "KW-A|SPK-2|1|1|2|25|2025-03-17", "KW-B|SPK-3|2|1|1.5|30|2025-03-17"}));
     EXPECT_EQ(text("SELECT count(*) FROM impProjectSPKProgress WHERE BatchID = :b", {{"b", b}}),
