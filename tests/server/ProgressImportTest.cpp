@@ -168,8 +168,7 @@ TEST_F(ProgressImportTest, StagingRefusalsStageNothing) {
         {"66", "period end before begin",
          [&] { return withHead([](Head& h) { h.periodEnd = QStringLiteral("2025-03-02"); }); }},
         {"67", "unknown project", [&] { return withHead([](Head& h) { h.projectID = 999999; }); }},
-        {"68", "unknown foreman id",
-         [&] { return withHead([](Head& h) { h.company = 999999; }); }},
+        {"68", "unknown foreman id", [&] { return withHead([](Head& h) { h.company = 999999; }); }},
         {"68", "foreman name of no company",
          [&] {
              return withHead([](Head& h) {
@@ -178,9 +177,7 @@ TEST_F(ProgressImportTest, StagingRefusalsStageNothing) {
              });
          }},
         {"68", "foreman id and name disagree",
-         [&] {
-             return withHead([&](Head& h) { h.name = QStringLiteral("UD. MANDOR LAIN"); });
-         }},
+         [&] { return withHead([&](Head& h) { h.name = QStringLiteral("UD. MANDOR LAIN"); }); }},
         {"69", "foreman name of two companies",
          [&] {
              return withHead([](Head& h) {
@@ -207,7 +204,8 @@ TEST_F(ProgressImportTest, StagingRefusalsStageNothing) {
          [&] { return line(b, "KW-2", "SPK-1", 2, QStringLiteral("1")); }},
         {"77", "line not in the work order",
          [&] { return line(b, "KW-1", "SPK-1", 3, QStringLiteral("1")); }},
-        {"77", "no line", [&] { return line(b, "KW-1", "SPK-1", QVariant(), QStringLiteral("1")); }},
+        {"77", "no line",
+         [&] { return line(b, "KW-1", "SPK-1", QVariant(), QStringLiteral("1")); }},
         {"78", "line twice in the receipt",
          [&] { return line(b, "KW-1", "SPK-1", 1, QStringLiteral("1")); }},
         {"79", "volume zero", [&] { return line(b, "KW-1", "SPK-1", 2, QStringLiteral("0")); }},
@@ -321,11 +319,13 @@ TEST_F(ProgressImportTest, ACommitRefusedAnywhereWritesNothing) {
              "procProjectSPKProgressImportView(:b)",
              {{"b", b}});
     ASSERT_EQ(view.size(), 2);
-    EXPECT_TRUE(view[1].startsWith("KW-B|39- Sheet DETAIL, baris 7: SPK SPK-2: ")) << view[1].toStdString();
+    EXPECT_TRUE(view[1].startsWith("KW-B|39- Sheet DETAIL, baris 7: SPK SPK-2: "))
+        << view[1].toStdString();
 
     const db::Hasil h = commit(b);
     EXPECT_EQ(h.code(), "39");
-    EXPECT_TRUE(h.message().startsWith("Sheet DETAIL, baris 7: SPK SPK-2: SPK SPK-2 belum disetujui"))
+    EXPECT_TRUE(
+        h.message().startsWith("Sheet DETAIL, baris 7: SPK SPK-2: SPK SPK-2 belum disetujui"))
         << h.text().toStdString();
     EXPECT_EQ(staged() + snapshot(), before) << "nothing written, the batch kept";
 
@@ -335,7 +335,8 @@ TEST_F(ProgressImportTest, ACommitRefusedAnywhereWritesNothing) {
     const QString before2 = staged() + snapshot();
     const db::Hasil taken = commit(b);
     EXPECT_EQ(taken.code(), "34");
-    EXPECT_TRUE(taken.message().startsWith("Sheet HEADER, baris 3: ")) << taken.text().toStdString();
+    EXPECT_TRUE(taken.message().startsWith("Sheet HEADER, baris 3: "))
+        << taken.text().toStdString();
     EXPECT_EQ(staged() + snapshot(), before2);
 
     // A receipt without progress is not committed either.
