@@ -118,7 +118,12 @@ SECURITY DEFINER
 SET search_path = public
 AS $$
 BEGIN
-    DELETE FROM impProjectSPKProgress i WHERE i.EntryTime < localtimestamp - interval '1 day';
+    -- Batches another session is still busy with are left for a later purge.
+    DELETE FROM impProjectSPKProgress i
+    WHERE i.BatchID IN (SELECT o.BatchID
+                        FROM impProjectSPKProgress o
+                        WHERE o.EntryTime < localtimestamp - interval '1 day'
+                        FOR UPDATE SKIP LOCKED);
     INSERT INTO impProjectSPKProgress (EntryBy, EntryFrom, EntryTime)
     VALUES (left(procProjectSPKProgressImportB.EntryBy, 100), left(procProjectSPKProgressImportB.EntryFrom, 100),
             localtimestamp)

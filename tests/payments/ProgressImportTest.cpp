@@ -1,4 +1,4 @@
-// The progress import window: workbooks written by the test (.xlsx and .xls)
+// The progress import window: workbooks written by the test (.xlsx, .xls, .ods)
 // read, staged and committed into receipts with payments, and every bad
 // workbook refused with a message naming its cell and nothing left behind.
 
@@ -82,6 +82,63 @@ struct Book {
         w.close();
     }
 
+    // A LibreOffice-like .ods: typed cells (float, date, string), blank cells left empty.
+    void writeOds(const QString& path) const {
+        auto esc = [](QString t) {
+            return t.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"));
+        };
+        QString body;
+        auto add = [&](const QString& name, const QStringList& headings, QList<QList<Value>> rows) {
+            body += QStringLiteral("<table:table table:name=\"%1\">").arg(esc(name));
+            QList<Value> first;
+            for (const QString& h : headings)
+                first << h;
+            rows.prepend(first);
+            for (const QList<Value>& row : rows) {
+                body += QStringLiteral("<table:table-row>");
+                for (const Value& v : row) {
+                    if (const auto* t = std::get_if<QString>(&v))
+                        body += QStringLiteral("<table:table-cell office:value-type=\"string\">"
+                                               "<text:p>%1</text:p></table:table-cell>")
+                                    .arg(esc(*t));
+                    else if (const auto* d = std::get_if<double>(&v))
+                        body += QStringLiteral("<table:table-cell office:value-type=\"float\" "
+                                               "office:value=\"%1\"/>")
+                                    .arg(workbook::Cell::numberText(*d));
+                    else if (const auto* dt = std::get_if<QDate>(&v))
+                        body += QStringLiteral("<table:table-cell office:value-type=\"date\" "
+                                               "office:date-value=\"%1\"/>")
+                                    .arg(dt->toString(Qt::ISODate));
+                    else
+                        body += QStringLiteral("<table:table-cell/>");
+                }
+                body += QStringLiteral("</table:table-row>");
+            }
+            body += QStringLiteral("</table:table>");
+        };
+        add(headerName, headerHeadings, header);
+        add(detailName, detailHeadings, detail);
+        const QString content =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                           "office:version=\"1.2\"><office:body><office:spreadsheet>%1"
+                           "</office:spreadsheet></office:body></office:document-content>")
+                .arg(body);
+        const QByteArray manifest =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+            "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+            "manifest:version=\"1.2\"><manifest:file-entry manifest:full-path=\"/\" "
+            "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+            "<manifest:file-entry manifest:full-path=\"content.xml\" "
+            "manifest:media-type=\"text/xml\"/></manifest:manifest>";
+        wbtest::writeZip(path,
+                         {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
+                          {"content.xml", content.toUtf8()},
+                          {"META-INF/manifest.xml", manifest}});
+    }
+
     void writeXls(const QString& path) const {
         QList<wbtest::BiffSheet> sheets;
         auto add = [&](const QString& name, const QStringList& headings,
@@ -144,13 +201,15 @@ protected:
     int count(const char* sql) { return db.scalar(QString::fromUtf8(sql)).toInt(); }
     int batches() { return count("SELECT count(*) FROM impProjectSPKProgress"); }
     int receipts() { return count("SELECT count(*) FROM mstProjectSPKPaymentBatch"); }
+    // The latest payment of a work order.
     QString amounts(const char* spk) {
         return db
             .scalar(QStringLiteral("SELECT concat_ws('|', ReceiptCode, PaymentIndex, "
                                    "PaymentDate::date, CAST(PaymentAmount AS numeric(20, 0)), "
                                    "CAST(PaymentPPnAmount AS numeric(20, 0)), "
                                    "CAST(PaymentTotalAmount AS numeric(20, 0)), StatusID) "
-                                   "FROM mstProjectSPKPayment WHERE SPKCode = :c"),
+                                   "FROM mstProjectSPKPayment WHERE SPKCode = :c "
+                                   "ORDER BY PaymentIndex DESC LIMIT 1"),
                     {{QStringLiteral("c"), QString::fromLatin1(spk)}})
             .toString();
     }
@@ -184,27 +243,31 @@ const QStringList kStaged = {"KW-IMP-1|SPK-A|1|4|9348", "KW-IMP-1|SPK-A|2|2.5|93
                              "KW-IMP-2|SPK-B|1|1|15248"};
 
 TEST_F(ProgressImportScreenTest, AGoodWorkbookBecomesReceiptsWithPayments) {
-    // .xlsx and .xls; the second run after the first's receipts went out of entry.
-    for (const QString& name : {QStringLiteral("progress.xlsx"), QStringLiteral("progress.xls")}) {
-        SCOPED_TRACE(name.toStdString());
+    // Each format in turn; the office cancels each run's receipts, which frees the
+    // work orders for the next run with the same progress.
+    int run = 0;
+    for (const char* ext : {"xlsx", "xls", "ods"}) {
+        SCOPED_TRACE(ext);
+        ++run;
+        const QString tag = QString::fromLatin1(ext).toUpper();
+        const QString file = path(QStringLiteral("progress.") + QString::fromLatin1(ext));
         Book book = Book::good();
-        if (name.endsWith(u".xls")) {
-            book.header[0][2] = s("KW-IMP-3");
-            book.header[1][2] = s("KW-IMP-4");
-            book.detail = {{1.0, s("SPK-A"), 1.0, 1.0}, {2.0, s("SPK-B"), 1.0, 0.5}};
-            book.writeXls(path(name));
-        } else {
-            book.writeXlsx(path(name));
-        }
-        TFmProjectSPKMandorProgressExcel dlg;
-        process(dlg, path(name));
-        ASSERT_GT(dlg.batchID(), 0);
-        if (name.endsWith(u".xlsx"))
-            EXPECT_EQ(gridRows(dlg), kStaged);
+        book.header[0][2] = QStringLiteral("KW-%1-1").arg(tag);
+        book.header[1][2] = QStringLiteral("KW-%1-2").arg(tag);
+        if (run == 1)
+            book.writeXlsx(file);
+        else if (run == 2)
+            book.writeXls(file);
         else
-            EXPECT_EQ(gridRows(dlg),
-                      QStringList({"KW-IMP-3|SPK-A|1|1|912", "KW-IMP-4|SPK-B|1|0.5|7624"}));
-        EXPECT_EQ(receipts(), name.endsWith(u".xlsx") ? 0 : 2) << "nothing committed yet";
+            book.writeOds(file);
+
+        TFmProjectSPKMandorProgressExcel dlg;
+        process(dlg, file);
+        ASSERT_GT(dlg.batchID(), 0);
+        QStringList expected = kStaged;
+        expected.replaceInStrings(QStringLiteral("KW-IMP"), QStringLiteral("KW-") + tag);
+        EXPECT_EQ(gridRows(dlg), expected);
+        EXPECT_EQ(receipts(), 2 * (run - 1)) << "nothing committed yet";
         {
             MessageScript ms;
             ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan diproses?"),
@@ -214,33 +277,22 @@ TEST_F(ProgressImportScreenTest, AGoodWorkbookBecomesReceiptsWithPayments) {
         }
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(batches(), 0);
-        if (name.endsWith(u".xlsx")) {
-            EXPECT_EQ(amounts("SPK-A"), "KW-IMP-1|1|2026-11-16|10251|0|9348|1");
-            EXPECT_EQ(amounts("SPK-B"), "KW-IMP-2|1|2026-11-17|15000|1568|15248|1");
-            EXPECT_EQ(db.scalar(QStringLiteral(
-                                    "SELECT string_agg(concat_ws(':', SPKDIndex, "
-                                    "trim_scale(PaymentQuantity)), ',' ORDER BY SPKDIndex) FROM "
-                                    "mstProjectSPKPaymentDetail WHERE SPKCode = 'SPK-A'"))
-                          .toString(),
-                      "1:4,2:2.5,3:0");
-            // The office approves and closes them, so the work orders take the next run.
-            for (const char* r : {"KW-IMP-1", "KW-IMP-2"}) {
-                ASSERT_TRUE(db.scalar(QStringLiteral("SELECT Hasil FROM "
-                                                     "procProjectSPKMandorPaymentSubmit('', 'x', "
-                                                     "'y', :r)"),
-                                      {{QStringLiteral("r"), QString::fromLatin1(r)}})
-                                .toString()
-                                .startsWith(u"00"));
-                for (int st : {2, 5})
-                    ASSERT_TRUE(fx.setStatus(QString::fromLatin1(r), st).startsWith(u"00"));
-            }
-        }
+        const QString index = QString::number(run);
+        EXPECT_EQ(amounts("SPK-A"),
+                  QStringLiteral("KW-%1-1|%2|2026-11-16|10251|0|9348|1").arg(tag, index));
+        EXPECT_EQ(amounts("SPK-B"),
+                  QStringLiteral("KW-%1-2|%2|2026-11-17|15000|1568|15248|1").arg(tag, index));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT string_agg(concat_ws(':', SPKDIndex, "
+                                           "trim_scale(PaymentQuantity)), ',' ORDER BY SPKDIndex) "
+                                           "FROM mstProjectSPKPaymentDetail WHERE SPKCode = "
+                                           "'SPK-A' AND PaymentIndex = :i"),
+                            {{QStringLiteral("i"), run}})
+                      .toString(),
+                  "1:4,2:2.5,3:0");
+        for (int r : {1, 2})
+            ASSERT_TRUE(
+                fx.setStatus(QStringLiteral("KW-%1-%2").arg(tag).arg(r), 3).startsWith(u"00"));
     }
-    EXPECT_EQ(fx.paymentCount(QStringLiteral("SPK-A")), 2);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT PaymentIndex FROM mstProjectSPKPayment WHERE "
-                                       "ReceiptCode = 'KW-IMP-3'"))
-                  .toInt(),
-              2);
 }
 
 TEST_F(ProgressImportScreenTest, ColumnsInAnyOrderAndCaseAreRead) {
