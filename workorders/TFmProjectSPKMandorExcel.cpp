@@ -1,5 +1,6 @@
 #include "TFmProjectSPKMandorExcel.h"
 
+#include "SpkImportTemplate.h"
 #include "TDMSPK.h"
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/workbook/WorkbookError.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +27,11 @@ namespace workorders {
 namespace {
 
 TFmProjectSPKMandorExcel::FileChooser& chooser() {
+    static TFmProjectSPKMandorExcel::FileChooser fn;
+    return fn;
+}
+
+TFmProjectSPKMandorExcel::FileChooser& templateChooser() {
     static TFmProjectSPKMandorExcel::FileChooser fn;
     return fn;
 }
@@ -50,6 +57,10 @@ void TFmProjectSPKMandorExcel::setFileChooser(FileChooser fn) {
     chooser() = std::move(fn);
 }
 
+void TFmProjectSPKMandorExcel::setTemplateChooser(FileChooser fn) {
+    templateChooser() = std::move(fn);
+}
+
 TFmProjectSPKMandorExcel::TFmProjectSPKMandorExcel(QWidget* parent)
     : TFmTemplateDialog(QStringLiteral("SPK Mandor - Entry"), importFrame(), parent),
       m_import(connectionOf(), SessionContext.UserName, SessionContext.WorkstationName) {
@@ -63,9 +74,14 @@ TFmProjectSPKMandorExcel::TFmProjectSPKMandorExcel(QWidget* parent)
     txtFileName->setObjectName(QStringLiteral("txtFileName"));
     btnProcess = new QPushButton(QStringLiteral("Process"), fileGroup);
     btnProcess->setObjectName(QStringLiteral("btnProcess"));
+    btnTemplate = new QPushButton(QStringLiteral("Template"), fileGroup);
+    btnTemplate->setObjectName(QStringLiteral("btnTemplate"));
+    btnTemplate->setToolTip(
+        QStringLiteral("Simpan workbook kosong dengan sheet HEADER, DETAIL dan daftar RAP proyek"));
     auto* fl = new QHBoxLayout(fileGroup);
     fl->addWidget(txtFileName, 1);
     fl->addWidget(btnProcess);
+    fl->addWidget(btnTemplate);
 
     cxGrid = new ui::DataGrid(pClient);
     cxGrid->setObjectName(QStringLiteral("cxGrid"));
@@ -82,6 +98,8 @@ TFmProjectSPKMandorExcel::TFmProjectSPKMandorExcel(QWidget* parent)
             [this] { ui::guarded([this] { btnSimpanClick(); }); });
     connect(btnProcess, &QPushButton::clicked, this,
             [this] { ui::guarded([this] { btnProcessClick(); }); });
+    connect(btnTemplate, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { btnTemplateClick(); }); });
     connect(txtFileName, &ui::BrowseEdit::browseClicked, this,
             &TFmProjectSPKMandorExcel::txtFileNamePropertiesButtonClick);
 }
@@ -146,6 +164,30 @@ void TFmProjectSPKMandorExcel::txtFileNamePropertiesButtonClick() {
     }
     m_lastChosen = file;
     txtFileName->setText(file);
+}
+
+void TFmProjectSPKMandorExcel::btnTemplateClick() {
+    QString file = templateChooser()
+                       ? templateChooser()(this)
+                       : QFileDialog::getSaveFileName(this, QStringLiteral(" Simpan Template "),
+                                                      QStringLiteral("Import SPK.xlsx"),
+                                                      QStringLiteral("Excel Workbook (*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        file += QStringLiteral(".xlsx");
+    const int projectID = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
+    try {
+        SpkImportTemplate(SpkImportTemplate::budgetItems(connectionOf(), projectID)).write(file);
+    } catch (const workbook::WorkbookError& e) {
+        MessageService::error(e.message());
+        return;
+    }
+    m_lastChosen = file;
+    txtFileName->setText(file);
+    MessageService::information(
+        QStringLiteral("Template disimpan di %1.\nIsi sheet HEADER dan DETAIL, lalu tekan Process.")
+            .arg(QDir::toNativeSeparators(file)));
 }
 
 void TFmProjectSPKMandorExcel::clearBatch() {

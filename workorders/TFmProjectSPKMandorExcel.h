@@ -28,9 +28,12 @@ public:
     // The file chooser of the browse button; the standard open-file dialog unless set.
     using FileChooser = std::function<QString(QWidget* parent)>;
     static void setFileChooser(FileChooser chooser);
+    // Where "Template" saves; the standard save-file dialog unless set.
+    static void setTemplateChooser(FileChooser chooser);
 
     ui::BrowseEdit* txtFileName;
     QPushButton* btnProcess;
+    QPushButton* btnTemplate;
     ui::DataGrid* cxGrid;
 
     // The staged batch shown (0 when none).
@@ -50,6 +53,7 @@ private:
     void buildGrid();
     void txtFileNamePropertiesButtonClick();
     void btnProcessClick();
+    void btnTemplateClick();
     void btnSimpanClick();
     void clearBatch();
 

@@ -7,7 +7,10 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/workbook/Cell.h"
+#include "platform/workbook/RecordReader.h"
+#include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookFixtures.h"
+#include "platform/workbook/XlsxAppender.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "support/MessageScript.h"
 #include "support/ScreenDriver.h"
@@ -31,7 +34,13 @@ using skmtest::MessageScript;
 using skmtest::MsgAnswer;
 using skmtest::MsgKind;
 using skmtest::ScreenDriver;
+using workbook::FieldType;
+using workbook::Record;
+using workbook::RecordReader;
+using workbook::Sheet;
 using workbook::Value;
+using workbook::Workbook;
+using workbook::XlsxAppender;
 
 namespace {
 
@@ -172,6 +181,7 @@ protected:
     }
     void TearDown() override {
         TFmProjectSPKMandorExcel::setFileChooser({});
+        TFmProjectSPKMandorExcel::setTemplateChooser({});
         SessionContext.reset();
     }
 
@@ -575,3 +585,64 @@ TEST_F(SpkImportTest, TheRegisterOpensTheImportAndShowsTheNewWorkOrders) {
 }
 
 } // namespace
+
+TEST_F(SpkImportTest, TheTemplateListsTheBudgetAndImportsOnceFilledIn) {
+    TFmProjectSPKMandorExcel dlg;
+    ScreenDriver drv(&dlg);
+    drv.show();
+    const QString path = dir.filePath(QStringLiteral("kosong")); // the extension is added
+    TFmProjectSPKMandorExcel::setTemplateChooser([path](QWidget*) { return path; });
+    {
+        MessageScript ms;
+        ms.expectMatching(MsgKind::Information,
+                          QRegularExpression("^Template disimpan di .*kosong\\.xlsx"));
+        dlg.btnTemplate->click();
+    }
+    const QString file = path + QStringLiteral(".xlsx");
+    EXPECT_EQ(dlg.txtFileName->text(), file);
+
+    {
+        const Workbook book = Workbook::open(file);
+        EXPECT_EQ(book.sheetNames(), (QStringList{"HEADER", "DETAIL", "RAP", "PETUNJUK"}));
+        const Sheet& rap = book.sheet(QStringLiteral("RAP"));
+        RecordReader reader(rap, {{"COSTCODE"},
+                                  {"RAPINDEX", FieldType::WholeNumber},
+                                  {"RAP2INDEX", FieldType::WholeNumber},
+                                  {"URAIAN"},
+                                  {"UNIT"},
+                                  {"SISA VOLUME", FieldType::Number}});
+        QList<Record> items;
+        QString error;
+        ASSERT_TRUE(reader.readAll(&items, &error)) << str(error);
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_EQ(items[0].text("COSTCODE"), "8.1");
+        EXPECT_EQ(items[0].wholeNumber("RAPINDEX"), qint64(tilesIndex));
+        EXPECT_EQ(items[0].text("URAIAN"), "Pasang keramik");
+        EXPECT_EQ(items[0].number("SISA VOLUME"), "100");
+        EXPECT_EQ(items[1].text("COSTCODE"), "8.2");
+    }
+
+    // Filled in as a user would, below the headings the template wrote.
+    {
+        XlsxAppender fill(file);
+        fill.appendRow("HEADER", {1.0, QString("TPL/001"), QString("CV. KARYA MANDIRI"), 5.0, 2.0,
+                                  QString("dari template"), QDate(2025, 4, 1), false});
+        fill.appendRow("DETAIL", {1.0, QString("8.1"), tilesIndex, 1.0, QString("Pasang keramik"),
+                                  QString("M2"), 2.0, 50000.0, Value(), Value()});
+        fill.commit();
+    }
+    {
+        MessageScript ms;
+        ms.expect(MsgKind::Confirmation, kAsk, MsgAnswer::Yes);
+        dlg.btnProcess->click();
+    }
+    ASSERT_EQ(dlg.stagedView().rowCount(), 1);
+    MessageScript ms;
+    ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan diproses?"), MsgAnswer::Yes)
+        .expect(MsgKind::Information, QStringLiteral("SPK berhasil disimpan."));
+    dlg.btnOK->click();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT SPKTotalAmount FROM mstProjectSPK WHERE SPKCode = "
+                                       "'TPL/001'"))
+                  .toString(),
+              "100000.00");
+}
