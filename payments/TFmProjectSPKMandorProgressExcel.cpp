@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -132,11 +133,14 @@ TFmProjectSPKMandorProgressExcel::~TFmProjectSPKMandorProgressExcel() {
 }
 
 void TFmProjectSPKMandorProgressExcel::btnTemplateClick() {
-    QString file = templateChooser()
-                       ? templateChooser()(this)
-                       : QFileDialog::getSaveFileName(this, QStringLiteral(" Simpan Template "),
-                                                      QStringLiteral("Progress SPK.xlsx"),
-                                                      QStringLiteral("Excel Workbook (*.xlsx)"));
+    QString file =
+        templateChooser()
+            ? templateChooser()(this)
+            : QFileDialog::getSaveFileName(
+                  this, QStringLiteral(" Simpan Template "),
+                  QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                      .filePath(QStringLiteral("Progress SPK.xlsx")),
+                  QStringLiteral("Excel Workbook (*.xlsx)"));
     if (file.isEmpty())
         return;
     if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 using ui::MessageService;
@@ -167,11 +168,14 @@ void TFmProjectSPKMandorExcel::txtFileNamePropertiesButtonClick() {
 }
 
 void TFmProjectSPKMandorExcel::btnTemplateClick() {
-    QString file = templateChooser()
-                       ? templateChooser()(this)
-                       : QFileDialog::getSaveFileName(this, QStringLiteral(" Simpan Template "),
-                                                      QStringLiteral("Import SPK.xlsx"),
-                                                      QStringLiteral("Excel Workbook (*.xlsx)"));
+    QString file =
+        templateChooser()
+            ? templateChooser()(this)
+            : QFileDialog::getSaveFileName(
+                  this, QStringLiteral(" Simpan Template "),
+                  QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                      .filePath(QStringLiteral("Import SPK.xlsx")),
+                  QStringLiteral("Excel Workbook (*.xlsx)"));
     if (file.isEmpty())
         return;
     if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
