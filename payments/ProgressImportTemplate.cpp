@@ -7,7 +7,8 @@ namespace payments {
 
 namespace {
 
-// Lines of approved work orders (status 2) with the progress of payments not cancelled.
+// Lines of approved work orders (status 2) that can take a payment now (none open: every
+// earlier one closed or cancelled), with the progress of payments not cancelled.
 const char* const kPayableLines = R"sql(
 SELECT s.SPKCode, d.SPKDIndex, c.CompanyName, d.SPKDWorkDesc, m.MeasurementCode,
        d.SPKDQuantity,
@@ -22,6 +23,8 @@ JOIN mstProjectSPKDetail d ON d.SPKCode = s.SPKCode
 LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
 LEFT JOIN prefMeasurement m ON m.MeasurementID = d.MeasurementID
 WHERE s.ProjectID = :ProjectID AND s.StatusID = 2
+  AND NOT EXISTS (SELECT 1 FROM mstProjectSPKPayment o
+                  WHERE o.SPKCode = s.SPKCode AND o.StatusID NOT IN (5, 3))
 ORDER BY c.CompanyName, s.SPKCode, d.SPKDIndex
 )sql";
 

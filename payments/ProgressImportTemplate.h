@@ -12,9 +12,9 @@ class Connection;
 namespace payments {
 
 // A blank progress workbook for a project: the sheets HEADER and DETAIL with their column
-// headings, a sheet "SPK" listing every line of the project's approved work orders with what
-// is paid of it so far (the codes DETAIL refers to), and a sheet "PETUNJUK" saying what each
-// column takes.
+// headings, a sheet "SPK" listing every line of the project's approved work orders that can
+// take a payment now, with what is paid of it so far (the codes DETAIL refers to), and a sheet
+// "PETUNJUK" saying what each column takes.
 class ProgressImportTemplate {
 public:
     struct WorkOrderLine {
@@ -28,7 +28,7 @@ public:
     };
 
     explicit ProgressImportTemplate(QList<WorkOrderLine> lines) : m_lines(std::move(lines)) {}
-    // The lines of the project's approved work orders.
+    // The lines of the project's approved work orders that have no payment still open.
     static QList<WorkOrderLine> payableLines(db::Connection* connection, int projectID);
 
     // Throws workbook::WorkbookError when the file cannot be written.

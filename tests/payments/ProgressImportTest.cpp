@@ -560,4 +560,28 @@ TEST_F(ProgressImportScreenTest, TheTemplateListsApprovedLinesAndImportsOnceFill
     }
     process(dlg, file);
     EXPECT_EQ(gridRows(dlg), kStaged);
+    {
+        MessageScript ms;
+        ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan diproses?"),
+                  MsgAnswer::Yes)
+            .expect(MsgKind::Information, QStringLiteral("Progress berhasil disimpan."));
+        dlg.TBtnSave->click();
+    }
+
+    // SPK-A and SPK-B now have a payment open: a new template offers only SPK-C.
+    TFmProjectSPKMandorProgressExcel again;
+    const QString second = path(QStringLiteral("template2.xlsx"));
+    TFmProjectSPKMandorProgressExcel::setTemplateChooser([second](QWidget*) { return second; });
+    {
+        MessageScript ms;
+        ms.expectAny(MsgKind::Information);
+        again.btnTemplate->click();
+    }
+    const workbook::Workbook book = workbook::Workbook::open(second);
+    workbook::RecordReader reader(book.sheet(QStringLiteral("SPK")), {{"SPKNO"}});
+    QList<workbook::Record> lines;
+    QString error;
+    ASSERT_TRUE(reader.readAll(&lines, &error));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].text("SPKNO"), "SPK-C");
 }
