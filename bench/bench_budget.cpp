@@ -1,6 +1,7 @@
 // Budget against realization on the large project (ScaleGenerator: 20,000 budget lines,
 // a year of work orders and payments) with 20,000 petty-cash vouchers of two lines:
 // the register's queries and grid, and the workbook export, each next to its floor.
+#include "BenchLines.h"
 #include "budget/RealizationExport.h"
 #include "budget/TDMRAP.h"
 #include "platform/ui/DataGrid.h"
@@ -146,8 +147,11 @@ BENCHMARK(BM_ExportNewWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchline::run(
+        argc, argv,
+        {{"budget.realization_queries", "BM_RealizationQueries", "BM_RealizationBareRead", "<1000"},
+         {"budget.realization_grid", "BM_RealizationQueriesAndGrid", "BM_RealizationBareRead",
+          "<1000"},
+         {"budget.export_new_xlsx", "BM_ExportNewWorkbook", "BM_TransactionsBareRead", "<3000"}});
     return 0;
 }
