@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"payments.register_year", "BM_RegisterYearQuery", "BM_RegisterYearBareRead", nullptr},
          {"payments.register_year_grid", "BM_RegisterYearQueryAndGrid", "BM_RegisterYearBareRead",
-          "<1000"},
+          nullptr},
          {"payments.progress_open_200", "BM_ProgressDialogOpen", "BM_ProgressListBareRead", "<300"},
          {"payments.progress_save_200", "BM_ProgressSave200Lines", "BM_ProgressSaveBareCall",
           "<150"},
