@@ -14,6 +14,7 @@ namespace {
 
 // Flags the cache lays out like QPainter::drawText; anything else goes to drawText.
 constexpr int kPlainFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextDontClip;
+constexpr size_t kMaxCached = 20000;
 
 struct Laid {
     std::unique_ptr<QTextLayout> layout;
@@ -23,6 +24,7 @@ struct Laid {
 } // namespace
 
 struct TextLayoutCache::Data {
+    size_t count = 0;                                     // texts held
     std::vector<QFont> fonts;                             // the painter fonts seen, by index
     std::vector<std::unordered_map<QString, Laid>> texts; // per font index
 };
@@ -50,6 +52,12 @@ bool TextLayoutCache::draw(QPainter& painter, const QRectF& r, int flags, const 
     if (it == texts.end()) {
         if (text.contains(QChar(0x9c))) // length variants
             return false;
+        // Bounded: a long report of texts that never repeat starts over now and then.
+        if (++d->count > kMaxCached) {
+            for (auto& t : d->texts)
+                t.clear();
+            d->count = 1;
+        }
         QString t = text;
         for (QChar& c : t) {
             if (c == u'\n')
