@@ -281,6 +281,9 @@ SECURITY DEFINER
 SET search_path = public
 SET work_mem = '64MB'
 SET jit = off
+-- Every transaction of the project: hash joins, not one index probe per payment line (the
+-- body is planned for any project, with a guess of how many lines it has).
+SET enable_nestloop = off
 AS $$
     SELECT t.*
     FROM FunProjectRAPTransactionRows(procProjectRAPRealizationDetailView.ProjectID, NULL) t;
