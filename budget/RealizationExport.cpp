@@ -5,6 +5,7 @@
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookError.h"
 #include "platform/workbook/XlsxAppender.h"
+#include "platform/workbook/XlsxStreamWriter.h"
 #include "platform/workbook/XlsxWriter.h"
 
 #include <QDir>
@@ -353,7 +354,7 @@ RealizationExport::Result RealizationExport::convertXls(const QString& path,
 
 RealizationExport::Result RealizationExport::writeNew(const QString& path, const Progress& progress,
                                                       const Log& log) {
-    workbook::XlsxWriter out(path, true); // every sheet top to bottom
+    workbook::XlsxStreamWriter out(path); // every sheet top to bottom, streamed
     Counter counter(m_lines.rowCount() + m_transactions.rowCount(), progress, path);
     const QString money = QStringLiteral("#,##0.00;(#,##0.00)");
     const QString volume = QStringLiteral("#,##0.000;(#,##0.000)");
@@ -366,7 +367,6 @@ RealizationExport::Result RealizationExport::writeNew(const QString& path, const
         QStringList headings;
         for (const Column* c : cols)
             headings << QString::fromLatin1(c->heading);
-        out.writeHeadings(1, headings);
         QList<int> totals;
         for (int i = 0; i < cols.size(); ++i) {
             const QString h = headings[i];
@@ -382,12 +382,13 @@ RealizationExport::Result RealizationExport::writeNew(const QString& path, const
             if (h.endsWith(QLatin1String("Total")))
                 totals << i;
         }
+        out.freezeRows(1);
+        out.writeHeadings(1, headings);
         const int count = ds.rowCount();
         for (int row = 0; row < count; ++row) {
             out.writeRow(row + 2, rows(row));
             counter.step();
         }
-        out.freezeRows(1);
         out.setAutoFilter(workbook::CellRange{1, 0, count + 1, int(headings.size()) - 1});
         if (count == 0)
             return;

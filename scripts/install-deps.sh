@@ -10,7 +10,7 @@ PACKAGES=(
   liborcus-dev libfreexl-dev libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils fonts-dejavu-core clang-format ccache
-  libzip-dev qt6-charts-dev libqt6opengl6-dev openbox xdotool
+  libzip-dev zlib1g-dev qt6-charts-dev libqt6opengl6-dev openbox xdotool
 )
 
 missing=()
