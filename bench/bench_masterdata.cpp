@@ -2,6 +2,7 @@
 // 5,000 team rows, and the employee register with 5,000 employees, each opened
 // as the user opens it (query, grid, details, the focused project's team) next
 // to the floor of reading the register's bare rows.
+#include "BenchLines.h"
 #include "masterdata/TDMCompany.h"
 #include "masterdata/TFmEmployee.h"
 #include "platform/ui/DataGrid.h"
@@ -128,8 +129,11 @@ BENCHMARK(BM_EmployeeRegisterOpen)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchline::run(argc, argv,
+                   {{"masterdata.project_register", "BM_ProjectRegisterOpen",
+                     "BM_ProjectRegisterBareRead", "<300"},
+                    {"masterdata.employee_register", "BM_EmployeeRegisterOpen",
+                     "BM_EmployeeRegisterBareRead", "<300"},
+                    {"masterdata.project_team", "BM_ProjectTeamOfOneProject", nullptr, "<300"}});
     return 0;
 }

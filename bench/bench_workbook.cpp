@@ -2,8 +2,10 @@
 // 2 s) next to unzipping its sheet XML and tokenizing it with no cells built; writing
 // a 20,000-row formatted .xlsx next to deflating the same amount of sheet XML;
 // appending 20,000 rows to a template.
+#include "BenchLines.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxAppender.h"
+#include "platform/workbook/XlsxStreamWriter.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "platform/workbook/ZipArchive.h"
 
@@ -160,6 +162,27 @@ void BM_WriteXlsx20kFloorDeflate(benchmark::State& state) {
     }
 }
 
+// The same rows through the streaming writer the budget export uses.
+void BM_WriteXlsx20kStream(benchmark::State& state) {
+    const QString path = tempDir().filePath(QStringLiteral("stream20k.xlsx"));
+    for (auto _ : state) {
+        XlsxStreamWriter w(path);
+        w.addSheet(QStringLiteral("RAP"));
+        w.setColumnWidth(6, 45);
+        for (int c = 10; c < 19; ++c)
+            w.setColumnFormat(c, c == 10 || c == 13 || c == 16
+                                     ? QStringLiteral("#,##0.0000;(#,##0.0000)")
+                                     : QStringLiteral("#,##0;(#,##0)"));
+        w.freezeRows(1);
+        w.writeHeadings(1, kHeadings);
+        for (int r = 0; r < 20000; ++r)
+            w.writeRow(r + 2, rapRow(r));
+        w.setAutoFilter({1, 0, 20001, 18});
+        w.close();
+    }
+    state.SetItemsProcessed(state.iterations() * 20000);
+}
+
 void BM_Append20k(benchmark::State& state) {
     const QString templ = tempDir().filePath(QStringLiteral("template.xlsx"));
     writeRap(templ, 0);
@@ -184,6 +207,16 @@ BENCHMARK(BM_ReadXlsx50kFloorUnzip)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(BM_ReadXlsx50kFloorTokenize)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteXlsx20k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteXlsx20kFloorDeflate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteXlsx20kStream)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Append20k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchline::run(
+        argc, argv,
+        {{"workbook.read_50k_rows", "BM_ReadXlsx50k", "BM_ReadXlsx50kFloorTokenize", "<2000"},
+         {"workbook.write_20k_rows", "BM_WriteXlsx20k", "BM_WriteXlsx20kFloorDeflate", nullptr},
+         {"workbook.write_20k_rows_streamed", "BM_WriteXlsx20kStream",
+          "BM_WriteXlsx20kFloorDeflate", nullptr},
+         {"workbook.append_20k_rows", "BM_Append20k", nullptr, nullptr}});
+    return 0;
+}
