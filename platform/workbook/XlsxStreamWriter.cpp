@@ -26,34 +26,42 @@ void put32(QByteArray& b, quint32 v) {
 }
 
 // Text as XML character data: markup escaped, characters XML cannot hold written as
-// Excel's _xHHHH_ escapes.
+// Excel's _xHHHH_ escapes. Runs of plain bytes are copied whole.
 void appendEscaped(QByteArray& out, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
+    const char* p = utf8.constData();
+    const char* const end = p + utf8.size();
+    const char* run = p;
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        const char* escape = nullptr;
+        char control[8];
         switch (c) {
         case '&':
-            out.append("&amp;");
+            escape = "&amp;";
             break;
         case '<':
-            out.append("&lt;");
+            escape = "&lt;";
             break;
         case '>':
-            out.append("&gt;");
+            escape = "&gt;";
             break;
         case '"':
-            out.append("&quot;");
+            escape = "&quot;";
             break;
         default:
             if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                char esc[8];
-                std::snprintf(esc, sizeof esc, "_x%04X_", unsigned(c));
-                out.append(esc);
-            } else {
-                out.append(ch);
+                std::snprintf(control, sizeof control, "_x%04X_", unsigned(c));
+                escape = control;
             }
         }
+        if (!escape)
+            continue;
+        out.append(run, p - run);
+        out.append(escape);
+        run = p + 1;
     }
+    out.append(run, end - run);
 }
 
 void appendNumber(QByteArray& out, double v) {
@@ -401,8 +409,7 @@ void XlsxStreamWriter::endSheet() {
     m_zip->end();
 }
 
-void XlsxStreamWriter::cell(int row, int column, int style, const char* type,
-                            const QByteArray& inner) {
+void XlsxStreamWriter::openCell(int row, int column, int style, const char* type, bool empty) {
     SheetState& s = sheet();
     if (row < 1 || row > kMaxRow || column < 0 || column >= kMaxColumn)
         fail(WorkbookError::Reason::InvalidValue,
@@ -426,24 +433,15 @@ void XlsxStreamWriter::cell(int row, int column, int style, const char* type,
     m_buffer.append("<c r=\"");
     m_buffer.append(m_columnNames[column]);
     appendInt(m_buffer, row);
-    m_buffer.append('"');
     if (style > 0) {
-        m_buffer.append(" s=\"");
+        m_buffer.append("\" s=\"");
         appendInt(m_buffer, style);
-        m_buffer.append('"');
     }
     if (type) {
-        m_buffer.append(" t=\"");
+        m_buffer.append("\" t=\"");
         m_buffer.append(type);
-        m_buffer.append('"');
     }
-    if (inner.isEmpty()) {
-        m_buffer.append("/>");
-    } else {
-        m_buffer.append('>');
-        m_buffer.append(inner);
-        m_buffer.append("</c>");
-    }
+    m_buffer.append(empty ? "\"/>" : "\">");
 }
 
 int XlsxStreamWriter::styleOf(const QString& numberFormat, bool bold) {
@@ -482,22 +480,22 @@ void XlsxStreamWriter::write(int row, int column, const Value& value, const Cell
             fail(WorkbookError::Reason::InvalidValue,
                  QStringLiteral("the text of cell %1 is longer than a cell holds")
                      .arg(Cell::reference(row, column)));
-        QByteArray inner = QByteArrayLiteral("<is><t");
+        openCell(row, column, style.bold ? styleOf(QString(), true) : 0, "inlineStr", false);
         if (!text->isEmpty() && (text->front().isSpace() || text->back().isSpace()))
-            inner.append(" xml:space=\"preserve\"");
-        inner.append('>');
-        appendEscaped(inner, *text);
-        inner.append("</t></is>");
-        cell(row, column, style.bold ? styleOf(QString(), true) : 0, "inlineStr", inner);
+            m_buffer.append("<is><t xml:space=\"preserve\">");
+        else
+            m_buffer.append("<is><t>");
+        appendEscaped(m_buffer, *text);
+        m_buffer.append("</t></is></c>");
         return;
     }
     const int styled = style.numberFormat.isEmpty() ? columnStyle(column, style.bold)
                                                     : styleOf(style.numberFormat, style.bold);
     if (const auto* number = std::get_if<double>(&value)) {
-        QByteArray inner = QByteArrayLiteral("<v>");
-        appendNumber(inner, *number);
-        inner.append("</v>");
-        cell(row, column, styled, nullptr, inner);
+        openCell(row, column, styled, nullptr, false);
+        m_buffer.append("<v>");
+        appendNumber(m_buffer, *number);
+        m_buffer.append("</v></c>");
     } else if (std::holds_alternative<QDate>(value) || std::holds_alternative<QDateTime>(value)) {
         const QDateTime dt = std::holds_alternative<QDate>(value)
                                  ? QDateTime(std::get<QDate>(value), QTime(0, 0))
@@ -506,19 +504,20 @@ void XlsxStreamWriter::write(int row, int column, const Value& value, const Cell
             style.numberFormat.isEmpty() ? sheet().formats.value(column) : style.numberFormat;
         if (format.isEmpty())
             format = QStringLiteral("dd/mm/yyyy");
+        const int dateStyle = styleOf(format, style.bold);
         if (!dt.isValid()) {
-            cell(row, column, styleOf(format, style.bold), nullptr, QByteArray());
+            openCell(row, column, dateStyle, nullptr, true);
             return;
         }
-        QByteArray inner = QByteArrayLiteral("<v>");
-        appendNumber(inner, Cell::serialFromDateTime(dt));
-        inner.append("</v>");
-        cell(row, column, styleOf(format, style.bold), nullptr, inner);
+        openCell(row, column, dateStyle, nullptr, false);
+        m_buffer.append("<v>");
+        appendNumber(m_buffer, Cell::serialFromDateTime(dt));
+        m_buffer.append("</v></c>");
     } else if (const auto* b = std::get_if<bool>(&value)) {
-        cell(row, column, style.bold ? styleOf(QString(), true) : 0, "b",
-             *b ? QByteArrayLiteral("<v>1</v>") : QByteArrayLiteral("<v>0</v>"));
+        openCell(row, column, style.bold ? styleOf(QString(), true) : 0, "b", false);
+        m_buffer.append(*b ? "<v>1</v></c>" : "<v>0</v></c>");
     } else if (styled > 0) {
-        cell(row, column, styled, nullptr, QByteArray()); // a formatted blank
+        openCell(row, column, styled, nullptr, true); // a formatted blank
     }
 }
 
@@ -538,12 +537,12 @@ void XlsxStreamWriter::writeFormula(int row, int column, const QString& formula,
                                     const CellStyle& style) {
     const int styled = style.numberFormat.isEmpty() ? columnStyle(column, style.bold)
                                                     : styleOf(style.numberFormat, style.bold);
-    QByteArray inner = QByteArrayLiteral("<f>");
-    appendEscaped(inner, formula);
-    inner.append("</f><v>");
-    appendNumber(inner, result);
-    inner.append("</v>");
-    cell(row, column, styled, nullptr, inner);
+    openCell(row, column, styled, nullptr, false);
+    m_buffer.append("<f>");
+    appendEscaped(m_buffer, formula);
+    m_buffer.append("</f><v>");
+    appendNumber(m_buffer, result);
+    m_buffer.append("</v></c>");
 }
 
 QByteArray XlsxStreamWriter::stylesXml() const {

@@ -70,7 +70,9 @@ private:
     void startRows();
     void closeRow();
     void endSheet();
-    void cell(int row, int column, int style, const char* type, const QByteArray& inner);
+    // Opens a cell in the buffer (empty: an element with no value, closed at once); the
+    // caller appends its value and "</c>".
+    void openCell(int row, int column, int style, const char* type, bool empty);
     int styleOf(const QString& numberFormat, bool bold);
     int columnStyle(int column, bool bold);
     void fail(WorkbookError::Reason reason, const QString& what) const;
