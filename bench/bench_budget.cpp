@@ -115,9 +115,11 @@ void BM_ExportNewWorkbook(benchmark::State& state) {
     p.dm.openRealization(p.projectID);
     QTemporaryDir dir;
     for (auto _ : state) {
-        p.dm.openProjectTransactions();
+        // As the export window does: the transactions read while the lines are written.
+        p.dm.startProjectTransactions();
         budget::RealizationExport e(p.dm.adospProjectRAPRealizationView,
                                     p.dm.adospProjectRAPRealizationDetailView);
+        e.setTransactionsReady([&p] { p.dm.finishProjectTransactions(); });
         e.run(dir.filePath(QStringLiteral("export.xlsx")),
               budget::RealizationExport::Target::NewWorkbook);
     }

@@ -188,6 +188,7 @@ class Counter {
 public:
     Counter(int total, const RealizationExport::Progress& progress, const QString& file)
         : m_total(total), m_progress(progress), m_file(file) {}
+    void setTotal(int total) { m_total = total; }
     void step() {
         ++m_done;
         if (m_progress && (m_done % 200 == 0 || m_done == m_total) && !m_progress(m_done, m_total))
@@ -208,6 +209,14 @@ void say(const RealizationExport::Log& log, const char* text) {
 }
 
 } // namespace
+
+void RealizationExport::awaitTransactions() {
+    if (!m_ready)
+        return;
+    const std::function<void()> ready = std::move(m_ready);
+    m_ready = {};
+    ready();
+}
 
 QStringList RealizationExport::rapHeadings() {
     return headingsOf(kRap);
@@ -260,6 +269,7 @@ RealizationExport::Result RealizationExport::run(const QString& path, Target tar
 
 RealizationExport::Result RealizationExport::appendTo(const QString& path, const Progress& progress,
                                                       const Log& log) {
+    awaitTransactions();
     workbook::XlsxAppender out(path);
     const QString rap = QStringLiteral("RAP"), detail = QStringLiteral("Detail");
     // The sheets' own spelling of their names.
@@ -294,6 +304,7 @@ RealizationExport::Result RealizationExport::appendTo(const QString& path, const
 
 RealizationExport::Result RealizationExport::convertXls(const QString& path,
                                                         const Progress& progress, const Log& log) {
+    awaitTransactions();
     const workbook::Workbook book = workbook::Workbook::open(path);
     const QString target = xlsxBeside(path);
     workbook::XlsxWriter out(target);
@@ -421,6 +432,8 @@ RealizationExport::Result RealizationExport::writeNew(const QString& path, const
     Result r;
     sheet(QStringLiteral("RAP"), rapCols, m_lines, RapRows(m_lines));
     r.linesWritten = m_lines.rowCount();
+    awaitTransactions(); // read meanwhile, in the background when the caller chose so
+    counter.setTotal(m_lines.rowCount() + m_transactions.rowCount());
     sheet(QStringLiteral("Detail"), detailCols, m_transactions, DetailRows(m_transactions));
     r.transactionsWritten = m_transactions.rowCount();
     out.close();

@@ -38,6 +38,10 @@ public:
     RealizationExport(const db::Dataset& lines, const db::Dataset& transactions)
         : m_lines(lines), m_transactions(transactions) {}
 
+    // Called once before the transactions are first read: the caller may still be reading
+    // them (in the background) when the export starts, and wait for them here.
+    void setTransactionsReady(std::function<void()> ready) { m_ready = std::move(ready); }
+
     // Throws workbook::WorkbookError (its message names the file); Cancelled when the
     // progress callback said stop.
     Result run(const QString& path, Target target, const Progress& progress = {},
@@ -56,8 +60,11 @@ private:
     Result convertXls(const QString& path, const Progress& progress, const Log& log);
     Result writeNew(const QString& path, const Progress& progress, const Log& log);
 
+    void awaitTransactions();
+
     const db::Dataset& m_lines;
     const db::Dataset& m_transactions;
+    std::function<void()> m_ready;
 };
 
 } // namespace budget

@@ -1,5 +1,7 @@
 #include "TDMRAP.h"
 
+#include "db/DbError.h"
+
 namespace budget {
 
 namespace {
@@ -45,6 +47,8 @@ TDMRAP::TDMRAP(db::Connection* connection, QObject* parent)
     : QObject(parent), m_connection(connection) {
     s_instance = this;
     setObjectName(QStringLiteral("DMRAP"));
+    connect(&transactionsLoader, &db::BackgroundQuery::cancelled, this,
+            [this] { m_transactionsStopped = true; });
     const std::pair<db::Dataset*, const char*> all[] = {
         {&adospProjectRAPRealizationView, kViewSql},
         {&adospProjectRAPRealizationList, kListSql},
@@ -97,8 +101,26 @@ void TDMRAP::openProjectTransactions() {
     adospProjectRAPRealizationDetailView.reopen({{QStringLiteral("ProjectID"), m_projectID}});
 }
 
+void TDMRAP::startProjectTransactions() {
+    adospProjectRAPRealizationDetailView.setParam(QStringLiteral("ProjectID"), m_projectID);
+    transactionsLoader.start(&adospProjectRAPRealizationDetailView);
+    m_transactionsStopped = false;
+}
+
+void TDMRAP::finishProjectTransactions() {
+    if (!transactionsLoader.isRunning() && transactionsLoader.dataset() == nullptr)
+        return openProjectTransactions(); // nothing started: read them now
+    if (!transactionsLoader.waitForFinished(10 * 60 * 1000))
+        throw db::DbError(QStringLiteral("The transactions of the project took too long to read."));
+    if (!transactionsLoader.errorText().isEmpty())
+        throw db::DbError(transactionsLoader.errorText());
+    if (m_transactionsStopped)
+        throw db::DbError(QStringLiteral("The reading of the project's transactions was stopped."));
+}
+
 void TDMRAP::closeRealization() {
     monthlyLoader.cancel();
+    transactionsLoader.cancel();
     adospProjectRAPRealizationView.close();
     adospProjectRAPRealizationMonthly.close();
     adospProjectRAPRealizationDetailView.close();

@@ -41,6 +41,7 @@ public:
     // Every transaction of the project (the workbook export's second sheet); opened
     // by the export, not by the register.
     db::Dataset adospProjectRAPRealizationDetailView;
+    db::BackgroundQuery transactionsLoader;
     // What was realized per budget line and month (the chart's timeline), read in the
     // background by monthlyLoader so the lines show without waiting for it.
     db::Dataset adospProjectRAPRealizationMonthly;
@@ -54,6 +55,10 @@ public:
     void reloadRealization(int projectID);
     // Re-runs every transaction of the project the lines were opened for.
     void openProjectTransactions();
+    // The same read in the background, so the export writes the lines meanwhile;
+    // finishProjectTransactions() waits for it and throws db::DbError when it failed.
+    void startProjectTransactions();
+    void finishProjectTransactions();
     void closeRealization();
     void openLineTransactions(int projectID, int coaID, int rap2ID);
     void closeLineTransactions();
@@ -73,6 +78,7 @@ private:
 
     db::Connection* m_connection;
     int m_projectID = 0;
+    bool m_transactionsStopped = false; // the background read was cancelled
     static TDMRAP* s_instance;
 };
 

@@ -163,9 +163,11 @@ bool TFMRAPToExcel::DoSaveOK() {
         return false;
     const bool append = rbAppend->isChecked();
     const QString file = (append ? txtFileName->text() : txtNewFileName->text()).trimmed();
-    m_dm->openProjectTransactions();
+    // The transactions are read in the background while the budget lines are written.
+    m_dm->startProjectTransactions();
     RealizationExport exporter(m_dm->adospProjectRAPRealizationView,
                                m_dm->adospProjectRAPRealizationDetailView);
+    exporter.setTransactionsReady([this] { m_dm->finishProjectTransactions(); });
     m_cancel = false;
     m_running = true;
     btnCancelExport->setEnabled(true);

@@ -27,7 +27,7 @@ void put32(QByteArray& b, quint32 v) {
 
 // Text as XML character data: markup escaped, characters XML cannot hold written as
 // Excel's _xHHHH_ escapes. Runs of plain bytes are copied whole.
-void appendEscaped(QByteArray& out, const QString& text) {
+template <class Out> void appendEscaped(Out& out, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
@@ -57,23 +57,23 @@ void appendEscaped(QByteArray& out, const QString& text) {
         }
         if (!escape)
             continue;
-        out.append(run, p - run);
+        out.append(run, size_t(p - run));
         out.append(escape);
         run = p + 1;
     }
-    out.append(run, end - run);
+    out.append(run, size_t(end - run));
 }
 
-void appendNumber(QByteArray& out, double v) {
+template <class Out> void appendNumber(Out& out, double v) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, int(r.ptr - buf));
+    out.append(buf, size_t(r.ptr - buf));
 }
 
-void appendInt(QByteArray& out, qint64 v) {
+template <class Out> void appendInt(Out& out, qint64 v) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, int(r.ptr - buf));
+    out.append(buf, size_t(r.ptr - buf));
 }
 
 QByteArray escaped(const QString& text) {
@@ -251,7 +251,7 @@ XlsxStreamWriter::XlsxStreamWriter(const QString& path) : m_path(path) {
     m_zip = std::make_unique<Zip>(m_tempPath);
     if (!m_zip->open())
         fail(WorkbookError::Reason::CannotWrite, QStringLiteral("cannot be written"));
-    m_buffer.reserve(kFlushAt * 2);
+    m_buffer.reserve(size_t(kFlushAt) * 2);
     m_zip->begin(QByteArrayLiteral("xl/worksheets/sheet1.xml"));
 }
 
@@ -386,8 +386,8 @@ void XlsxStreamWriter::closeRow() {
         s.row = 0;
         s.column = -1;
     }
-    if (m_buffer.size() >= kFlushAt) {
-        m_zip->write(m_buffer.constData(), m_buffer.size());
+    if (m_buffer.size() >= size_t(kFlushAt)) {
+        m_zip->write(m_buffer.data(), qsizetype(m_buffer.size()));
         m_buffer.clear();
     }
 }
@@ -399,12 +399,12 @@ void XlsxStreamWriter::endSheet() {
     m_buffer.append("</sheetData>");
     if (s.filter) {
         m_buffer.append("<autoFilter ref=\"");
-        m_buffer.append(s.filter->reference().toLatin1());
+        m_buffer.append(s.filter->reference().toStdString());
         m_buffer.append("\"/>");
     }
     m_buffer.append("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
                     "header=\"0.3\" footer=\"0.3\"/></worksheet>");
-    m_zip->write(m_buffer.constData(), m_buffer.size());
+    m_zip->write(m_buffer.data(), qsizetype(m_buffer.size()));
     m_buffer.clear();
     m_zip->end();
 }
@@ -428,8 +428,8 @@ void XlsxStreamWriter::openCell(int row, int column, int style, const char* type
     }
     s.column = column;
     s.lastColumn = std::max(s.lastColumn, column);
-    while (m_columnNames.size() <= column)
-        m_columnNames.append(Cell::columnName(int(m_columnNames.size())).toLatin1());
+    while (int(m_columnNames.size()) <= column)
+        m_columnNames.push_back(Cell::columnName(int(m_columnNames.size())).toStdString());
     m_buffer.append("<c r=\"");
     m_buffer.append(m_columnNames[column]);
     appendInt(m_buffer, row);

@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace workbook {
 
@@ -88,7 +90,7 @@ private:
     QList<std::pair<int, bool>> m_styles;  // cellXfs after the default: (format id, bold)
     QHash<QString, int> m_styleIndex;      // "bold|format" -> cellXfs index
     QHash<int, int> m_columnStyleCache[2]; // per column, plain and bold
-    QList<QByteArray> m_columnNames;
+    std::vector<std::string> m_columnNames;
     bool m_closed = false;
 };
 
