@@ -70,7 +70,7 @@ void BM_RegisterYearQuery(benchmark::State& state) {
 // The register's columns, grouped by foreman and number.
 void registerColumns(ui::DataGrid& grid) {
     for (const char* f :
-         {"MandorName", "SPKCode", "StatusDesc", "SPKDate", "CoaFullName", "SPKDWorkDesc",
+         {"MandorName", "SPKCode", "StatusDesc", "SPKDate", "CoaFullName", "SPKDIndex", "SPKDWorkDesc",
           "SPKDQuantity", "SPKDPriceAmount", "SPKDTotalAmount", "RealisasiTotalAmount"}) {
         ui::GridColumn c(QString::fromLatin1(f), QString::fromLatin1(f));
         if (c.fieldName.endsWith(QLatin1String("Amount"))) {
@@ -80,6 +80,7 @@ void registerColumns(ui::DataGrid& grid) {
         grid.addColumn(c);
     }
     grid.setGroupColumns({QStringLiteral("MandorName"), QStringLiteral("SPKCode")});
+    grid.sortBy(QStringLiteral("SPKDIndex"), Qt::AscendingOrder);
 }
 
 // The year read in the background into the grouped grid on screen: the time until the first
@@ -144,6 +145,27 @@ void BM_RegisterYearQueryAndGrid(benchmark::State& state) {
         benchmark::DoNotOptimize(grid.rowCountVisible());
     }
     state.counters["rows"] = grid.rowCountVisible();
+}
+
+// Floor of the first rows: the register's own query with a bare QSqlQuery, until its first row.
+void BM_RegisterYearFirstRowBare(benchmark::State& state) {
+    LargeProject& p = large();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        {
+            db::Connection c;
+            c.open(p.db.sa().settings());
+            const qint64 connected = t.nsecsElapsed();
+            QSqlQuery q = c.exec(p.dm.adospProjectSPKMandorView.sql(),
+                                 {{"ProjectID", p.projectID},
+                                  {"PeriodBegin", QDateTime(kLastDay.addYears(-1), QTime(0, 0))},
+                                  {"PeriodEnd", QDateTime(kLastDay, QTime(0, 0))}});
+            benchmark::DoNotOptimize(q.next());
+            state.SetIterationTime((t.nsecsElapsed() - connected) / 1e9);
+            c.close(); // the rest unread
+        }
+    }
 }
 
 // Floor: the same function read row by row with a bare QSqlQuery.
@@ -259,6 +281,10 @@ void BM_PrintQueryBare(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_RegisterYearBare)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RegisterYearFirstRowBare)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(BM_RegisterYearQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegisterYearQueryAndGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegisterYearFirstRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -279,8 +305,8 @@ int main(int argc, char** argv) {
         {{"register.year_query", "BM_RegisterYearQuery", "BM_RegisterYearBare", "<1000"},
          {"register.year_query_grid", "BM_RegisterYearQueryAndGrid", "BM_RegisterYearBare",
           "<1000"},
-         {"register.year_first_rows_painted", "BM_RegisterYearFirstRows", "BM_RegisterYearBare",
-          "<200"},
+         {"register.year_first_rows_painted", "BM_RegisterYearFirstRows",
+          "BM_RegisterYearFirstRowBare", "<200"},
          {"register.year_background_grid", "BM_RegisterYearBackgroundGrid", "BM_RegisterYearBare",
           "<1000"},
          {"workorder.save_200_lines", "BM_Save200Lines", "BM_Save200RoundTripsBare", "<75"},

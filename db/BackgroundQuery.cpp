@@ -47,6 +47,14 @@ void BackgroundQuery::start(Dataset* dataset) {
     start(dataset, dataset->connection()->settings());
 }
 
+void BackgroundQuery::start(Dataset* dataset, const ParamList& params) {
+    if (!dataset)
+        return;
+    for (const auto& [name, value] : params)
+        dataset->setParam(name, value);
+    start(dataset);
+}
+
 void BackgroundQuery::start(Dataset* dataset, const ConnectionSettings& settings) {
     if (!dataset)
         return;

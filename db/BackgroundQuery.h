@@ -41,6 +41,9 @@ public:
     // dataset's connection unless given. A read still running is cancelled first.
     void start(Dataset* dataset);
     void start(Dataset* dataset, const ConnectionSettings& settings);
+    // Takes these parameter values for the dataset, as Dataset::reopen(params) would, and
+    // reads it.
+    void start(Dataset* dataset, const ParamList& params);
     void cancel(); // stops reading; the rows read stay; emits cancelled()
 
     bool isRunning() const { return m_run != nullptr; }

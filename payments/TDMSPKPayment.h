@@ -12,8 +12,9 @@
 #include <optional>
 
 namespace db {
+class BackgroundQuery;
 class Connection;
-}
+} // namespace db
 
 namespace payments {
 
@@ -54,7 +55,9 @@ public:
     db::Dataset adodsSPKPaymentPrint;
     db::Dataset adodsSPKPaymentPrint2;
 
-    void openPaymentView(int projectID, const QDate& begin, const QDate& end);
+    // In the background through `loader` when one is given.
+    void openPaymentView(int projectID, const QDate& begin, const QDate& end,
+                         db::BackgroundQuery* loader = nullptr);
     void openSPKMandorList(int projectID, int companyID);
     void openReceiptPayments(const QString& receiptCode);
     // Index the next payment of a work order takes (1 for the first).

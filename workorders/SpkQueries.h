@@ -78,6 +78,24 @@ LEFT JOIN prefMeasurement m ON m.MeasurementID = r2.MeasurementID
 WHERE r2.RAP2ID = prm.RAP2ID
 )sql";
 
+// The work-order register of a period: the columns of procProjectSPKMandorViewR2, read
+// from FunProjectSPKMandorViewRows without its sort, so the first rows come while the server
+// is still joining the rest; the grid groups them by foreman and number and orders the
+// lines. Parameters :ProjectID, :PeriodBegin, :PeriodEnd (days, both included).
+inline constexpr const char* kProjectSPKMandorView = R"sql(
+SELECT v.SPKCode, v.SPKDate, v.ProjectID, v.ProjectCode, v.ProjectName, v.ProjectYear,
+       v.City, v.Province, v.ProjectManager, v.ProjectCompanyName, v.CompanyID,
+       v.MandorName, v.MandorTelp, v.SPKRetensionPercentage, v.SPKPPhPercentage,
+       v.SPKTotalAmount, v.SPKDesc3, v.StatusID, v.StatusDesc, v.SPKDIndex, v.RAP2ID,
+       v.CoaID, v.Category, v.CategorySub, v.CoaFullName, v.CoaCode, v.CoaName,
+       v.RAPIndex, v.RAPDesc, v.RAPLocation, v.RAP2Index, v.RAP2Desc, v.SPKDWorkDesc,
+       v.MeasurementID, v.MeasurementCode, v.SPKDQuantity, v.SPKDPriceAmount,
+       v.SPKDTotalAmount, v.SPKDDesc, v.RealisasiQuantity, v.RealisasiTotalAmount,
+       v.RealisasiPercentage, v.SPKPPn
+FROM FunProjectSPKMandorViewRows(CAST(:ProjectID AS integer), CAST(:PeriodBegin AS timestamp),
+                                 CAST(:PeriodEnd AS timestamp)) v
+)sql";
+
 // The rows of one work order's printout (dataset frxSPKPrint): one row per
 // line in line order, one row with empty line columns for a work order
 // without lines. Project manager and director as vwProjectLeader names them.

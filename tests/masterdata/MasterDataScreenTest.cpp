@@ -107,6 +107,7 @@ TEST_F(MasterDataScreenTest, EmployeeRegisterDeactivatesTheFocusedEmployeeWithTh
     TFmEmployee screen;
     ScreenDriver d(&screen);
     d.show();
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
     const db::Dataset& ds = *screen.cxGrid1->dataset();
     for (int r = 0; r < ds.rowCount(); ++r)
         if (ds.value(r, u"EmployeeID").toInt() == staff)
@@ -135,6 +136,7 @@ TEST_F(MasterDataScreenTest, EmployeeRegisterDeactivatesTheFocusedEmployeeWithTh
     d.click(QStringLiteral("TBtnCompanyUpdate"));
     d.verifyModals();
     d.click(QStringLiteral("TBtnCompanyRefresh"));
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
     for (int r = 0; r < ds.rowCount(); ++r)
         if (ds.value(r, u"EmployeeID").toInt() == staff)
             screen.cxGrid1->focusDatasetRow(r);
@@ -150,6 +152,7 @@ TEST_F(MasterDataScreenTest, NonActiveAndUpdateOnAnEmptyFilteredListAreRefused) 
     TFmEmployee screen;
     ScreenDriver d(&screen);
     d.show();
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
     screen.cxGrid1->setFilterText(QStringLiteral("EmployeeCode"), QStringLiteral("no-such-code"));
     MessageScript ms;
     ms.expect(MsgKind::Warning, QStringLiteral("Tidak ada karyawan yang dipilih."))
@@ -162,6 +165,7 @@ TEST_F(MasterDataScreenTest, CompanyListEntryAndUpdateOpenTheCompanyDialog) {
     TFmCompanyList list(TFmCompanyList::Mode::Register);
     ScreenDriver d(&list);
     d.show();
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
     d.onNextModal<TFmCompanyEntry>([this](TFmCompanyEntry* dlg) {
         ScreenDriver e(dlg);
         EXPECT_EQ(dlg->cboCompanyType->value().toInt(), 1);

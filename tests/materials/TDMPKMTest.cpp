@@ -189,6 +189,9 @@ TEST_F(SpbScreenTest, ProjectListPeriodAndRefreshReQuery) {
     TFmProjectSPBView view;
     ScreenDriver drv(&view);
     drv.show();
+    // the requests are read in the background
+    const QString requests = QStringLiteral("cxGrid1");
+    ASSERT_TRUE(drv.waitForGrid(requests));
     const QDate today = QDate::currentDate();
     EXPECT_EQ(view.datPeriodStart->date(), QDate(today.year(), today.month(), 1));
     EXPECT_EQ(view.datPeriodEnd->date().day(), today.daysInMonth());
@@ -199,15 +202,18 @@ TEST_F(SpbScreenTest, ProjectListPeriodAndRefreshReQuery) {
     ASSERT_GE(row, 0);
     view.grdProject->focusDatasetRow(row);
     EXPECT_EQ(main.currentProjectID(), other);
+    ASSERT_TRUE(drv.waitForGrid(requests));
     EXPECT_EQ(codes(dm.adodsProjectPKMView), QStringList{"SPB-2/1"});
 
     view.grdProject->focusDatasetRow(rowOf(project));
     view.datPeriodStart->setDate(QDate(today.year(), today.month(), 1).addDays(-1));
+    ASSERT_TRUE(drv.waitForGrid(requests));
     EXPECT_TRUE(codes(dm.adodsProjectPKMView).contains(QStringLiteral("SPB-OLD/1")));
 
     // A request added elsewhere shows after Refresh.
     request("SPB-NEW", today, 1, project);
     view.TbtnRefresh->click();
+    ASSERT_TRUE(drv.waitForGrid(requests));
     EXPECT_TRUE(codes(dm.adodsProjectPKMView).contains(QStringLiteral("SPB-NEW/")));
     EXPECT_FALSE(view.TbtnVoid->isEnabled());
 }

@@ -36,6 +36,7 @@ const QString kConfirm = QStringLiteral("Apakah data yang ditulis sudah benar, d
 class ProjectScreenTest : public projtest::ProjectsFixture {
 protected:
     static void focusRow(ui::DataGrid* grid, const char16_t* field, const QVariant& value) {
+        EXPECT_TRUE(ScreenDriver(grid).waitForGrids()); // registers read in the background
         const db::Dataset& ds = *grid->dataset();
         for (int r = 0; r < ds.rowCount(); ++r)
             if (ds.value(r, field) == value)
