@@ -175,7 +175,9 @@ void TDMSPK::openProjectSPKMandorView(int projectID, const QDate& begin, const Q
                                   {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
                                   {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}};
     if (loader)
-        loader->start(&adospProjectSPKMandorView, params);
+        loader->start(&adospProjectSPKMandorView, params,
+                      {QString::fromLatin1(SpkQueries::kProjectSPKMandorViewFirst),
+                       QString::fromLatin1(SpkQueries::kProjectSPKMandorViewRest)});
     else
         adospProjectSPKMandorView.reopen(params);
 }

@@ -711,17 +711,20 @@ COMMENT ON FUNCTION procProjectSPKMandorSetStatus(varchar, integer, varchar, var
     'Status change by the approving office: approve 11 -> 2; terminate 11 or 2 -> 5; cancel 1, 11 or 2 -> 3. StatusDesc follows FunSPKStatusDesc; ModifyBy/ModifyFrom/ModifyTime are set. Refuses with nothing changed: unknown target status (20), not found (08), transition not allowed (21).';
 
 -- The register's rows of a period, in no particular order, each with the rank of its work
--- order by foreman and number (HeaderOrder). A plain SQL function, so it is planned inside
--- the query that reads it, with that query's values: the register screen reads it directly
--- and gets its first rows while the server is still joining the rest (the grid groups and
--- orders them), and procProjectSPKMandorViewR2 reads it sorted. The period's work orders are
--- ranked once (5,000 text comparisons for a year instead of sorting every line by text),
--- payments are summed once per line of the period, the project with its manager is read
--- once, and the lines join only their project's budget items.
+-- order by foreman and number (HeaderOrder); SkipHeaders and TakeHeaders (null: all) take a
+-- slice of the ranked work orders. A plain SQL function, so it is planned inside the query
+-- that reads it, with that query's values: the register screen reads the first few work
+-- orders (key lookups, rows at once) and then the rest (hash joins) in one snapshot, and the
+-- grid groups and orders them; procProjectSPKMandorViewR2 reads them all, sorted. The
+-- period's work orders are ranked once (5,000 text comparisons for a year instead of sorting
+-- every line by text), payments are summed once per line of the slice, and the project with
+-- its manager is read once.
 CREATE OR REPLACE FUNCTION FunProjectSPKMandorViewRows(
     ForProjectID integer,
     FromDate timestamp,
-    ToDate timestamp)
+    ToDate timestamp,
+    SkipHeaders bigint,
+    TakeHeaders bigint)
 RETURNS SETOF typProjectSPKMandorViewRow
 LANGUAGE sql
 STABLE
@@ -736,6 +739,9 @@ AS $$
         WHERE s.ProjectID = FunProjectSPKMandorViewRows.ForProjectID
           AND s.SPKDate >= CAST(CAST(FunProjectSPKMandorViewRows.FromDate AS date) AS timestamp)
           AND s.SPKDate < CAST(CAST(FunProjectSPKMandorViewRows.ToDate AS date) + 1 AS timestamp)
+        ORDER BY c.CompanyName, s.SPKCode
+        OFFSET coalesce(FunProjectSPKMandorViewRows.SkipHeaders, 0)
+        LIMIT FunProjectSPKMandorViewRows.TakeHeaders
     ),
     paid AS (
         SELECT pd.SPKCode, pd.SPKDIndex, sum(pd.PaymentQuantity) AS Quantity
@@ -810,8 +816,8 @@ AS $$
     LEFT JOIN prefMeasurement m ON m.MeasurementID = d.MeasurementID
     LEFT JOIN paid ON paid.SPKCode = d.SPKCode AND paid.SPKDIndex = d.SPKDIndex
 $$;
-COMMENT ON FUNCTION FunProjectSPKMandorViewRows(integer, timestamp, timestamp) IS
-    'The rows of procProjectSPKMandorViewR2 for ForProjectID and the days FromDate to ToDate (date parts, both included), in no particular order, each with HeaderOrder: the rank of its work order by foreman name and number among the period''s work orders. Read by the register screen (the grid groups and orders the rows) and, sorted by HeaderOrder and SPKDIndex, by procProjectSPKMandorViewR2.';
+COMMENT ON FUNCTION FunProjectSPKMandorViewRows(integer, timestamp, timestamp, bigint, bigint) IS
+    'The rows of procProjectSPKMandorViewR2 for ForProjectID and the days FromDate to ToDate (date parts, both included), in no particular order, each with HeaderOrder: the rank (from 1) of its work order by foreman name and number among the period''s work orders. Only the work orders ranked after the first SkipHeaders (null: 0), at most TakeHeaders of them (null: all). Read by the register screen (the grid groups and orders the rows) and, sorted by HeaderOrder and SPKDIndex, by procProjectSPKMandorViewR2.';
 
 -- The register of a period, ordered: the rows of FunProjectSPKMandorViewRows sorted by two
 -- integers (the work order's rank, the line). Custom plans see the real period, so a week
@@ -843,7 +849,7 @@ BEGIN
            v.RealisasiPercentage, v.SPKPPn
     FROM FunProjectSPKMandorViewRows(procProjectSPKMandorViewR2.ProjectID,
                                      procProjectSPKMandorViewR2.PeriodBegin,
-                                     procProjectSPKMandorViewR2.PeriodEnd) v
+                                     procProjectSPKMandorViewR2.PeriodEnd, 0, NULL) v
     ORDER BY v.HeaderOrder, v.SPKDIndex;
 END;
 $$;

@@ -103,6 +103,41 @@ TEST(BackgroundQuery, ReadsEveryRowInPagesAsOpenWould) {
     EXPECT_EQ(ds.currentRow(), 0);
 }
 
+// Read in parts: the parts' rows in turn, all with the dataset's parameters, the first rows
+// shown before the next part is read, and the whole in one snapshot.
+TEST(BackgroundQuery, PartsAreReadInTurnWithTheParametersInOneSnapshot) {
+    auto& tdb = database();
+    tdb.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bqParts (n integer)"));
+    tdb.exec(QStringLiteral("DELETE FROM bqParts"));
+    tdb.exec(QStringLiteral("INSERT INTO bqParts SELECT generate_series(1, 5)"));
+    tdb.exec(QStringLiteral("GRANT SELECT ON bqParts TO sa"));
+    Dataset ds(&tdb.sa(), QStringLiteral("SELECT n, :tag AS Tag FROM bqParts ORDER BY n"));
+    // the first part dawdles after its first row, so the row below is written before the
+    // second part starts
+    const QString first = QStringLiteral(
+        "SELECT n, :tag AS Tag FROM bqParts WHERE n <= :split AND (n = 1 OR pg_sleep(0.3) IS "
+        "NOT NULL) ORDER BY n");
+    const QString rest =
+        QStringLiteral("SELECT n, :tag AS Tag FROM bqParts WHERE n > :split ORDER BY n");
+    BackgroundQuery loader;
+    loader.setFirstPageSize(1);
+    QList<int> shown;
+    QObject::connect(&ds, &Dataset::rowsReset, [&] {
+        shown << ds.rowCount();
+        tdb.exec(QStringLiteral("INSERT INTO bqParts VALUES (99)"));
+    });
+    loader.start(&ds, {{QStringLiteral("tag"), QStringLiteral("x'y")}, {QStringLiteral("split"), 2}},
+                 {first, rest});
+    ASSERT_TRUE(loader.waitForFinished());
+    EXPECT_EQ(shown, QList<int>{1});
+    QStringList got;
+    for (int r = 0; r < ds.rowCount(); ++r)
+        got << ds.value(r, u"n").toString() + ds.value(r, u"Tag").toString();
+    EXPECT_EQ(got, (QStringList{"1x'y", "2x'y", "3x'y", "4x'y", "5x'y"}));
+    EXPECT_EQ(loader.rowsRead(), 5);
+    EXPECT_EQ(ds.param(QStringLiteral("split")).toInt(), 2); // the dataset keeps them
+}
+
 TEST(BackgroundQuery, EmptyResultLeavesAnOpenEmptyDataset) {
     Dataset ds(&database().sa(), QString::fromLatin1(kLinesSql));
     ds.setParam(QStringLiteral("n"), 0);
