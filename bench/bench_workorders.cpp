@@ -69,9 +69,9 @@ void BM_RegisterYearQuery(benchmark::State& state) {
 
 // The register's columns, grouped by foreman and number.
 void registerColumns(ui::DataGrid& grid) {
-    for (const char* f :
-         {"MandorName", "SPKCode", "StatusDesc", "SPKDate", "CoaFullName", "SPKDIndex", "SPKDWorkDesc",
-          "SPKDQuantity", "SPKDPriceAmount", "SPKDTotalAmount", "RealisasiTotalAmount"}) {
+    for (const char* f : {"MandorName", "SPKCode", "StatusDesc", "SPKDate", "CoaFullName",
+                          "SPKDIndex", "SPKDWorkDesc", "SPKDQuantity", "SPKDPriceAmount",
+                          "SPKDTotalAmount", "RealisasiTotalAmount"}) {
         ui::GridColumn c(QString::fromLatin1(f), QString::fromLatin1(f));
         if (c.fieldName.endsWith(QLatin1String("Amount"))) {
             c.footer = ui::GridSummary::Sum;

@@ -1,8 +1,8 @@
 #include "TFmCompanyList.h"
 
 #include "TDMCompany.h"
-#include "app/ToolButtons.h"
 #include "TFmCompanyEntry.h"
+#include "app/ToolButtons.h"
 #include "db/BackgroundQuery.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/HeaderBand.h"

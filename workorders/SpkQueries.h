@@ -83,17 +83,17 @@ WHERE r2.RAP2ID = prm.RAP2ID
 // number and orders the lines. Parameters :ProjectID, :PeriodBegin, :PeriodEnd (days, both
 // included). kProjectSPKMandorView reads every row; a background read takes the same rows
 // as the two parts below, the first few work orders (rows at once) and then the rest.
-#define SKM_SPK_REGISTER_SELECT(slice)                                                        \
-    "SELECT v.SPKCode, v.SPKDate, v.ProjectID, v.ProjectCode, v.ProjectName, v.ProjectYear,\n" \
-    "       v.City, v.Province, v.ProjectManager, v.ProjectCompanyName, v.CompanyID,\n"        \
-    "       v.MandorName, v.MandorTelp, v.SPKRetensionPercentage, v.SPKPPhPercentage,\n"       \
-    "       v.SPKTotalAmount, v.SPKDesc3, v.StatusID, v.StatusDesc, v.SPKDIndex, v.RAP2ID,\n"   \
-    "       v.CoaID, v.Category, v.CategorySub, v.CoaFullName, v.CoaCode, v.CoaName,\n"        \
-    "       v.RAPIndex, v.RAPDesc, v.RAPLocation, v.RAP2Index, v.RAP2Desc, v.SPKDWorkDesc,\n"   \
-    "       v.MeasurementID, v.MeasurementCode, v.SPKDQuantity, v.SPKDPriceAmount,\n"          \
-    "       v.SPKDTotalAmount, v.SPKDDesc, v.RealisasiQuantity, v.RealisasiTotalAmount,\n"     \
-    "       v.RealisasiPercentage, v.SPKPPn\n"                                                 \
-    "FROM FunProjectSPKMandorViewRows(CAST(:ProjectID AS integer),\n"                          \
+#define SKM_SPK_REGISTER_SELECT(slice)                                                             \
+    "SELECT v.SPKCode, v.SPKDate, v.ProjectID, v.ProjectCode, v.ProjectName, v.ProjectYear,\n"     \
+    "       v.City, v.Province, v.ProjectManager, v.ProjectCompanyName, v.CompanyID,\n"            \
+    "       v.MandorName, v.MandorTelp, v.SPKRetensionPercentage, v.SPKPPhPercentage,\n"           \
+    "       v.SPKTotalAmount, v.SPKDesc3, v.StatusID, v.StatusDesc, v.SPKDIndex, v.RAP2ID,\n"      \
+    "       v.CoaID, v.Category, v.CategorySub, v.CoaFullName, v.CoaCode, v.CoaName,\n"            \
+    "       v.RAPIndex, v.RAPDesc, v.RAPLocation, v.RAP2Index, v.RAP2Desc, v.SPKDWorkDesc,\n"      \
+    "       v.MeasurementID, v.MeasurementCode, v.SPKDQuantity, v.SPKDPriceAmount,\n"              \
+    "       v.SPKDTotalAmount, v.SPKDDesc, v.RealisasiQuantity, v.RealisasiTotalAmount,\n"         \
+    "       v.RealisasiPercentage, v.SPKPPn\n"                                                     \
+    "FROM FunProjectSPKMandorViewRows(CAST(:ProjectID AS integer),\n"                              \
     "    CAST(:PeriodBegin AS timestamp), CAST(:PeriodEnd AS timestamp), " slice ") v\n"
 
 inline constexpr const char* kProjectSPKMandorView = SKM_SPK_REGISTER_SELECT("0, NULL");

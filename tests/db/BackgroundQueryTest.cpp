@@ -126,7 +126,8 @@ TEST(BackgroundQuery, PartsAreReadInTurnWithTheParametersInOneSnapshot) {
         shown << ds.rowCount();
         tdb.exec(QStringLiteral("INSERT INTO bqParts VALUES (99)"));
     });
-    loader.start(&ds, {{QStringLiteral("tag"), QStringLiteral("x'y")}, {QStringLiteral("split"), 2}},
+    loader.start(&ds,
+                 {{QStringLiteral("tag"), QStringLiteral("x'y")}, {QStringLiteral("split"), 2}},
                  {first, rest});
     ASSERT_TRUE(loader.waitForFinished());
     EXPECT_EQ(shown, QList<int>{1});

@@ -106,9 +106,7 @@ protected:
     QPointer<TFmProjectSPKMandorPaymentView> view;
     QStringList printed;
     // The register reads in the background: waits until its rows are all in.
-    void waitRegister() {
-        ASSERT_TRUE(ScreenDriver(view).waitForGrid(QStringLiteral("cxGrid1")));
-    }
+    void waitRegister() { ASSERT_TRUE(ScreenDriver(view).waitForGrid(QStringLiteral("cxGrid1"))); }
     report::PreparedReport prepared;
 };
 

@@ -78,8 +78,7 @@ bool ScreenDriver::waitForGrid(const QString& name, int timeoutMs) {
     auto* grid = find<ui::DataGrid>(name);
     if (waitForLoader(grid, timeoutMs))
         return true;
-    ADD_FAILURE() << "grid " << name.toStdString() << " still loading after " << timeoutMs
-                  << " ms";
+    ADD_FAILURE() << "grid " << name.toStdString() << " still loading after " << timeoutMs << " ms";
     return false;
 }
 
