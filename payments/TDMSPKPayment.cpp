@@ -34,6 +34,8 @@ const char* const kReceiptPaymentsSql =
     "SELECT * FROM procProjectSPKMandorPaymentEntry2View(CAST(:ReceiptCode AS varchar))";
 const char* const kPrintSql =
     "SELECT * FROM procProjectSPKMandorPaymentPrint(CAST(:ReceiptCode AS varchar))";
+const char* const kProgressImportViewSql =
+    "SELECT * FROM procProjectSPKProgressImportView(CAST(:BatchID AS integer))";
 const char* const kPrint2Sql =
     "SELECT * FROM procProjectSPKMandorPaymentPrint2(CAST(:ReceiptCode AS varchar))";
 
@@ -98,6 +100,10 @@ TDMSPKPayment::TDMSPKPayment(db::Connection* connection, QObject* parent)
         {&adodsSPKPaymentPrint2, "adodsSPKPaymentPrint2"}};
     for (const auto& [ds, name] : names)
         ds->setObjectName(QString::fromLatin1(name));
+    adospProjectSPKProgressImportView.setConnection(connection);
+    adospProjectSPKProgressImportView.setSql(sql(kProgressImportViewSql));
+    adospProjectSPKProgressImportView.setObjectName(
+        QStringLiteral("adospProjectSPKProgressImportView"));
 
     // The lookup box lists the work-order value as text in the money format.
     adodsSPKMandorList.addCalculatedField(
@@ -211,6 +217,10 @@ void TDMSPKPayment::openSPKMandorList(int projectID, int companyID) {
 
 void TDMSPKPayment::openReceiptPayments(const QString& receiptCode) {
     adospProjectSPKPayment.reopen({{QStringLiteral("ReceiptCode"), receiptCode}});
+}
+
+void TDMSPKPayment::openProgressImportView(int batchID) {
+    adospProjectSPKProgressImportView.reopen({{QStringLiteral("BatchID"), batchID}});
 }
 
 int TDMSPKPayment::nextPaymentIndex(const QString& spkCode) {

@@ -54,12 +54,15 @@ public:
     // them as frxPaymentPrint and frxPaymentPrint2.
     db::Dataset adodsSPKPaymentPrint;
     db::Dataset adodsSPKPaymentPrint2;
+    // A staged progress import batch with the amounts its payments would get (BatchID).
+    db::Dataset adospProjectSPKProgressImportView;
 
     // In the background through `loader` when one is given.
     void openPaymentView(int projectID, const QDate& begin, const QDate& end,
                          db::BackgroundQuery* loader = nullptr);
     void openSPKMandorList(int projectID, int companyID);
     void openReceiptPayments(const QString& receiptCode);
+    void openProgressImportView(int batchID);
     // Index the next payment of a work order takes (1 for the first).
     int nextPaymentIndex(const QString& spkCode);
     // Opens the line list of the kind for a new payment; empty while the work

@@ -3,6 +3,7 @@
 #include "TDMSPKPayment.h"
 #include "TFmProjectSPKMandorPaymentBatch.h"
 #include "TFmProjectSPKMandorPaymentEntry.h"
+#include "TFmProjectSPKMandorProgressExcel.h"
 #include "app/ReentryGuard.h"
 #include "app/TDMMain.h"
 #include "db/DbError.h"
@@ -44,7 +45,6 @@ TFmProjectSPKMandorPaymentView::TFmProjectSPKMandorPaymentView(QWidget* parent)
     ToolButton7 = toolButton("ToolButton7", QStringLiteral("Print "), pClient);
     TbtnClose = toolButton("TbtnClose", QStringLiteral("Close"), pClient);
     ToolButton3 = toolButton("ToolButton3", QStringLiteral("Import"), pClient);
-    ToolButton3->setEnabled(false); // the progress import is not part of this client yet
     auto* toolbar = new QHBoxLayout;
     for (QToolButton* b : {TBtnCompanyEntry, ToolButton11, ToolButton14, ToolButton9,
                            TBtnCompanyRefresh, ToolButton7, TbtnClose, ToolButton3})
@@ -85,6 +85,8 @@ TFmProjectSPKMandorPaymentView::TFmProjectSPKMandorPaymentView(QWidget* parent)
     connect(ToolButton7, &QToolButton::clicked, this,
             &TFmProjectSPKMandorPaymentView::ToolButton7Click);
     connect(TbtnClose, &QToolButton::clicked, this, &TFmProjectSPKMandorPaymentView::closeScreen);
+    connect(ToolButton3, &QToolButton::clicked, this,
+            &TFmProjectSPKMandorPaymentView::ToolButton3Click);
     if (TDMMain* main = TDMMain::instance())
         connect(main, &TDMMain::currentProjectChanged, this,
                 &TFmProjectSPKMandorPaymentView::DoReloadData);
@@ -171,6 +173,18 @@ void TFmProjectSPKMandorPaymentView::TBtnCompanyEntryClick() {
     {
         ReentryGuard open(m_dialogOpen);
         TFmProjectSPKMandorPaymentBatch dialog(this);
+        dialog.exec();
+    }
+    DoReloadData();
+}
+
+// Progress import from a workbook; the receipts it creates show after it closes.
+void TFmProjectSPKMandorPaymentView::ToolButton3Click() {
+    if (m_dialogOpen)
+        return;
+    {
+        ReentryGuard open(m_dialogOpen);
+        TFmProjectSPKMandorProgressExcel dialog(this);
         dialog.exec();
     }
     DoReloadData();

@@ -54,6 +54,7 @@ private:
     void ToolButton14Click();
     void ToolButton9Click();
     void ToolButton7Click();
+    void ToolButton3Click();
 
     TDMSPKPayment* m_dm;
     bool m_dialogOpen = false;

@@ -66,6 +66,12 @@ QDate DateEdit::parse(const QString& text) const {
     d = locale.toDate(t, twoDigitYear);
     if (d.isValid() && d.year() < 1950)
         d = d.addYears(100);
+    if (d.isValid())
+        return d;
+    // Unambiguous ISO dates, and day-first dates that the locale's order cannot read.
+    d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
     return d;
 }
 

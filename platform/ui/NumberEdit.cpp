@@ -68,6 +68,43 @@ QVariant NumberEdit::variantValue() const {
     return m_value ? QVariant::fromValue(*m_value) : QVariant();
 }
 
+namespace {
+
+// Rewrites typed text to '.' as decimal point without group separators. Group separators are
+// taken as such only where they group thousands ("1.500.000"); a single separator that
+// groups nothing is the decimal point typed the other way round ("2,5" where the point is
+// '.'), so it never multiplies the value. Anything else is no number.
+bool normaliseSeparators(QString& t, const QString& group, const QString& point) {
+    QStringList parts = t.split(point);
+    if (parts.size() > 2)
+        return false;
+    QString whole = parts[0];
+    QString fraction = parts.size() == 2 ? parts[1] : QString();
+    if (!group.isEmpty() && group != point) {
+        if (fraction.contains(group))
+            return false;
+        const QStringList groups = whole.split(group);
+        if (groups.size() > 1) {
+            bool grouped = !groups[0].isEmpty() && groups[0].size() <= 3;
+            for (qsizetype i = 1; grouped && i < groups.size(); ++i)
+                grouped = groups[i].size() == 3;
+            if (grouped) {
+                whole = groups.join(QString());
+            } else if (groups.size() == 2 && parts.size() == 1) {
+                whole = groups[0];
+                fraction = groups[1];
+                parts.append(fraction);
+            } else {
+                return false;
+            }
+        }
+    }
+    t = parts.size() == 2 ? whole + QLatin1Char('.') + fraction : whole;
+    return true;
+}
+
+} // namespace
+
 std::optional<db::Decimal> NumberEdit::parse(const QString& text, bool* ok) const {
     if (ok)
         *ok = true;
@@ -84,12 +121,11 @@ std::optional<db::Decimal> NumberEdit::parse(const QString& text, bool* ok) cons
         negative = !negative;
         t = t.mid(1);
     }
-    const QString group = l.groupSeparator();
-    const QString point = l.decimalPoint();
-    if (!group.isEmpty() && group != point)
-        t.remove(group);
-    if (point != QLatin1String("."))
-        t.replace(point, QLatin1String("."));
+    if (!normaliseSeparators(t, l.groupSeparator(), l.decimalPoint())) {
+        if (ok)
+            *ok = false;
+        return std::nullopt;
+    }
     bool parsed = false;
     db::Decimal d = db::Decimal::fromString(t, &parsed);
     if (!parsed || t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {

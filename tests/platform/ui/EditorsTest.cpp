@@ -55,6 +55,9 @@ TEST(NumberEdit, ShowsFormattedWithoutFocusAndPlainWhileEditing) {
         {"#,##0;(#,##0)", "1.500.000", "1500000", "1.500.000"},
         {"#,##0;(#,##0)", "2,5", "3", "3"}, // rounded half away from zero
         {"#,##0.0000;(#,##0.0000)", "0,12345", "0.1235", "0,1235"},
+        // A point that groups nothing is the decimal point typed the other way, never x10.
+        {"#,##0.00;(#,##0.00)", "2.5", "2.5", "2,50"},
+        {"#,##0.00;(#,##0.00)", "1.500", "1500", "1.500,00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -76,6 +79,26 @@ TEST(NumberEdit, ShowsFormattedWithoutFocusAndPlainWhileEditing) {
         drv.focus("txtAmount");
         EXPECT_FALSE(edit->text().contains('.')) << "no grouping while editing";
         EXPECT_EQ(edit->parse(edit->text()).value_or(Decimal()), dec(c.value));
+    }
+}
+
+TEST(NumberEdit, SeparatorsThatGroupNothingAreNeverDropped) {
+    LocaleScope ls(QLocale::c());
+    ui::NumberEdit edit;
+    edit.setDecimals(4);
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"2,5", "2.5"},    {"1,500", "1500"},  {"1,500.25", "1500.25"}, {"12,345,678", "12345678"},
+        {"(2,5)", "-2.5"}, {"0.125", "0.125"},
+    };
+    for (const auto& [typed, value] : cases) {
+        bool ok = false;
+        EXPECT_EQ(edit.parse(typed, &ok).value_or(Decimal()), dec(value)) << typed;
+        EXPECT_TRUE(ok) << typed;
+    }
+    for (const char* bad : {"1.2.3", "12,34,567", "1,5,0", "1,500.2,5", ",5,"}) {
+        bool ok = true;
+        EXPECT_FALSE(edit.parse(bad, &ok).has_value()) << bad;
+        EXPECT_FALSE(ok) << bad;
     }
 }
 
@@ -117,6 +140,15 @@ TEST(NumberEdit, EmptyBadInputAndReadOnly) {
     EXPECT_EQ(edit->variantValue().value<Decimal>(), dec("-5"));
 }
 
+TEST(DateEdit, ReadsDayFirstAndIsoDatesWhereTheLocaleIsMonthFirst) {
+    LocaleScope ls(QLocale(QLocale::English, QLocale::UnitedStates));
+    ui::DateEdit date;
+    EXPECT_EQ(date.parse("08/17/1991"), QDate(1991, 8, 17));
+    EXPECT_EQ(date.parse("17/08/1991"), QDate(1991, 8, 17));
+    EXPECT_EQ(date.parse("1991-08-17"), QDate(1991, 8, 17));
+    EXPECT_FALSE(date.parse("17/17/1991").isValid());
+}
+
 TEST(DateEdit, EmptyTypedAndPickedDates) {
     LocaleScope ls(indonesian);
     QWidget w;
@@ -140,14 +172,14 @@ TEST(DateEdit, EmptyTypedAndPickedDates) {
         {"3/2/2013", QDate(2013, 2, 3)},    {"04/02/13", QDate(2013, 2, 4)},
         {"31/02/2013", QDate(2013, 2, 4)}, // not a date: unchanged
         {"abc", QDate(2013, 2, 4)},         {"", QDate()},
-        {"01/12/2024", QDate(2024, 12, 1)},
+        {"01/12/2024", QDate(2024, 12, 1)}, {"1991-08-17", QDate(1991, 8, 17)},
     };
     for (const Case& c : cases) {
         drv.enter("datSPK", c.typed);
         EXPECT_EQ(date->date(), c.expected) << c.typed.toStdString();
         EXPECT_EQ(date->text(), c.expected.isValid() ? c.expected.toString("dd/MM/yyyy") : "");
     }
-    EXPECT_EQ(spy.count(), 5);
+    EXPECT_EQ(spy.count(), 6);
     date->setDate(QDate(2024, 2, 30)); // invalid = empty
     EXPECT_TRUE(date->isNull());
     QCalendarWidget* cal = date->showCalendar();
