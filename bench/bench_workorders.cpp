@@ -83,21 +83,18 @@ void registerColumns(ui::DataGrid& grid) {
     grid.sortBy(QStringLiteral("SPKDIndex"), Qt::AscendingOrder);
 }
 
-// The year read in the background into the grouped grid on screen: the time until the first
-// rows are painted (firstRows) or until every row is in and grouped (all).
+// The year read in the background into the grouped grid on screen, as the register reads it
+// (the data module's parts through the grid's loader): the time until the first rows are
+// painted (firstRows) or until every row is in and grouped (all).
 void registerInBackground(benchmark::State& state, bool firstRows) {
     LargeProject& p = large();
     db::Dataset& ds = p.dm.adospProjectSPKMandorView;
-    ds.setParam(QStringLiteral("ProjectID"), p.projectID);
-    ds.setParam(QStringLiteral("PeriodBegin"), QDateTime(kLastDay.addYears(-1), QTime(0, 0)));
-    ds.setParam(QStringLiteral("PeriodEnd"), QDateTime(kLastDay, QTime(0, 0)));
     ui::DataGrid grid;
     registerColumns(grid);
     grid.setDataset(&ds);
     grid.resize(1200, 700);
     grid.show();
-    db::BackgroundQuery loader;
-    grid.setLoader(&loader);
+    db::BackgroundQuery& loader = *grid.loader();
     int rows = 0;
     for (auto _ : state) {
         bool painted = false;
@@ -114,7 +111,7 @@ void registerInBackground(benchmark::State& state, bool firstRows) {
         });
         QElapsedTimer t;
         t.start();
-        loader.start(&ds);
+        p.dm.openProjectSPKMandorView(p.projectID, kLastDay.addYears(-1), kLastDay, &loader);
         if (loader.isRunning() && !(firstRows && painted))
             loop.exec();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
