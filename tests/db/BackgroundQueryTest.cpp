@@ -103,8 +103,8 @@ TEST(BackgroundQuery, ReadsEveryRowInPagesAsOpenWould) {
     EXPECT_EQ(ds.currentRow(), 0);
 }
 
-// Read in parts: the parts' rows in turn, all with the dataset's parameters, the first rows
-// shown before the next part is read, and the whole in one snapshot.
+// Read in parts: the parts' rows in turn, all with the dataset's parameters, each part's
+// rows shown as it ends, and the whole in one snapshot.
 TEST(BackgroundQuery, PartsAreReadInTurnWithTheParametersInOneSnapshot) {
     auto& tdb = database();
     tdb.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bqParts (n integer)"));
@@ -112,15 +112,15 @@ TEST(BackgroundQuery, PartsAreReadInTurnWithTheParametersInOneSnapshot) {
     tdb.exec(QStringLiteral("INSERT INTO bqParts SELECT generate_series(1, 5)"));
     tdb.exec(QStringLiteral("GRANT SELECT ON bqParts TO sa"));
     Dataset ds(&tdb.sa(), QStringLiteral("SELECT n, :tag AS Tag FROM bqParts ORDER BY n"));
-    // the first part dawdles after its first row, so the row below is written before the
-    // second part starts
-    const QString first = QStringLiteral(
-        "SELECT n, :tag AS Tag FROM bqParts WHERE n <= :split AND (n = 1 OR pg_sleep(0.3) IS "
-        "NOT NULL) ORDER BY n");
+    const QString first =
+        QStringLiteral("SELECT n, :tag AS Tag FROM bqParts WHERE n <= :split ORDER BY n");
+    // no rows, half a second: the first part's rows are shown meanwhile, and the row written
+    // when they are is not seen by the last part
+    const QString pause =
+        QStringLiteral("SELECT n, :tag AS Tag FROM bqParts WHERE n = 1 AND pg_sleep(0.5) IS NULL");
     const QString rest =
         QStringLiteral("SELECT n, :tag AS Tag FROM bqParts WHERE n > :split ORDER BY n");
     BackgroundQuery loader;
-    loader.setFirstPageSize(1);
     QList<int> shown;
     QObject::connect(&ds, &Dataset::rowsReset, [&] {
         shown << ds.rowCount();
@@ -128,9 +128,9 @@ TEST(BackgroundQuery, PartsAreReadInTurnWithTheParametersInOneSnapshot) {
     });
     loader.start(&ds,
                  {{QStringLiteral("tag"), QStringLiteral("x'y")}, {QStringLiteral("split"), 2}},
-                 {first, rest});
+                 {first, pause, rest});
     ASSERT_TRUE(loader.waitForFinished());
-    EXPECT_EQ(shown, QList<int>{1});
+    EXPECT_EQ(shown, QList<int>{2});
     QStringList got;
     for (int r = 0; r < ds.rowCount(); ++r)
         got << ds.value(r, u"n").toString() + ds.value(r, u"Tag").toString();

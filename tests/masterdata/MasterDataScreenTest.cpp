@@ -201,6 +201,7 @@ TEST_F(MasterDataScreenTest, CompanyListEntryAndUpdateOpenTheCompanyDialog) {
               QStringLiteral("CV. BANGUN JAYA|JAWA BARAT|40286"));
 
     d.click(QStringLiteral("TBtnCompanyRefresh"));
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
     const db::Dataset& ds = *list.cxGrid1->dataset();
     for (int r = 0; r < ds.rowCount(); ++r)
         if (ds.value(r, u"CompanyName").toString() == QStringLiteral("CV. BANGUN JAYA"))
