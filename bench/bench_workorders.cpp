@@ -13,6 +13,7 @@
 #include "platform/ui/DataGrid.h"
 #include "support/TestDatabase.h"
 #include "tools/ScaleGenerator.h"
+#include "workorders/SpkQueries.h"
 #include "workorders/TDMSPK.h"
 
 #include <QApplication>
@@ -144,7 +145,8 @@ void BM_RegisterYearQueryAndGrid(benchmark::State& state) {
     state.counters["rows"] = grid.rowCountVisible();
 }
 
-// Floor of the first rows: the register's own query with a bare QSqlQuery, until its first row.
+// Floor of the first rows: the register's first part with a bare QSqlQuery on an open
+// connection, until its first row.
 void BM_RegisterYearFirstRowBare(benchmark::State& state) {
     LargeProject& p = large();
     for (auto _ : state) {
@@ -154,7 +156,7 @@ void BM_RegisterYearFirstRowBare(benchmark::State& state) {
             db::Connection c;
             c.open(p.db.sa().settings());
             const qint64 connected = t.nsecsElapsed();
-            QSqlQuery q = c.exec(p.dm.adospProjectSPKMandorView.sql(),
+            QSqlQuery q = c.exec(QString::fromLatin1(SpkQueries::kProjectSPKMandorViewFirst),
                                  {{"ProjectID", p.projectID},
                                   {"PeriodBegin", QDateTime(kLastDay.addYears(-1), QTime(0, 0))},
                                   {"PeriodEnd", QDateTime(kLastDay, QTime(0, 0))}});

@@ -31,6 +31,8 @@ struct LargeProject {
         admin::ScaleGenerator::Options o;
         o.lastDay = kLastDay;
         admin::SqlSession statistics(skmtest::TestCluster::instance().superLogin(db.name()));
+        // Generating a year of a large project takes longer than a client statement may.
+        db.owner().exec(QStringLiteral("SELECT set_config('statement_timeout', '0', false)"));
         admin::ScaleGenerator generator(db.owner());
         generator.setScriptRunner(
             [&](const QString& sql) { statistics.execScript(sql, QStringLiteral("statistics")); });

@@ -246,9 +246,9 @@ TEST_F(WorkOrderRegisterTest, TheScreensQueryAndItsPartsGiveTheFunctionsRows) {
     rest.reopen(period);
     EXPECT_EQ(fields(whole), fields(ordered));
     EXPECT_EQ(fields(first), fields(ordered));
-    // the first part: the first 25 work orders by foreman and number, the empty one first
-    EXPECT_EQ(first.rowCount(), 1 + 24 * 2);
-    EXPECT_EQ(rest.rowCount(), 6 * 2);
+    // the first part: the first 10 work orders by foreman and number, the empty one first
+    EXPECT_EQ(first.rowCount(), 1 + 9 * 2);
+    EXPECT_EQ(rest.rowCount(), 21 * 2);
     QStringList parts = rows(first) + rows(rest);
     QStringList all = rows(whole);
     std::sort(expected.begin(), expected.end());
