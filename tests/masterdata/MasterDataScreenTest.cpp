@@ -148,6 +148,34 @@ TEST_F(MasterDataScreenTest, EmployeeRegisterDeactivatesTheFocusedEmployeeWithTh
               QStringLiteral("2026-11-30"));
 }
 
+// Refresh while the employees are still being read: the new read replaces the one running,
+// so every employee is listed once, with the details of the focused one.
+TEST_F(MasterDataScreenTest, EmployeeRegisterRefreshedWhileReadingListsEachEmployeeOnce) {
+    addStaff(QStringLiteral("KLV-41"), QStringLiteral("RINA"));
+    addStaff(QStringLiteral("KLV-42"), QStringLiteral("SARI"));
+    TFmEmployee screen;
+    ScreenDriver d(&screen);
+    EXPECT_TRUE(screen.cxGrid1->isLoading());
+    const db::Dataset& ds = *screen.cxGrid1->dataset();
+    int delivered = 0;
+    QObject::connect(&ds, &db::Dataset::rowsReset, &screen, [&] { delivered = ds.rowCount(); });
+    QObject::connect(&ds, &db::Dataset::rowsAppended, &screen,
+                     [&](int, int count) { delivered += count; });
+    d.click(QStringLiteral("TBtnCompanyRefresh"));
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
+    db::Dataset once(ds.connection(), ds.sql()); // the same query, read at once
+    once.open();
+    const int employees = once.rowCount();
+    ASSERT_GE(employees, 2);
+    EXPECT_EQ(ds.rowCount(), employees);
+    EXPECT_EQ(delivered, employees);
+    EXPECT_EQ(screen.cxGrid1->rowCountVisible(), employees);
+    const int row = screen.cxGrid1->currentDataRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(screen.detailText(QStringLiteral("ContactName")),
+              ds.value(row, u"ContactName").toString());
+}
+
 TEST_F(MasterDataScreenTest, NonActiveAndUpdateOnAnEmptyFilteredListAreRefused) {
     TFmEmployee screen;
     ScreenDriver d(&screen);

@@ -218,6 +218,28 @@ TEST_F(SpbScreenTest, ProjectListPeriodAndRefreshReQuery) {
     EXPECT_FALSE(view.TbtnVoid->isEnabled());
 }
 
+// Date changes while the requests are read: each starts a new read that cancels the one
+// running, and the register ends with the last period's rows, never one of a cancelled read.
+TEST_F(SpbScreenTest, DateChangesDuringTheReadShowOnlyTheLastPeriod) {
+    TFmProjectSPBView view;
+    EXPECT_TRUE(view.cxGrid1->isLoading());
+    const db::Dataset& ds = dm.adodsProjectPKMView;
+    QStringList seen;
+    auto record = [&](int first, int count) {
+        for (int r = first; r < first + count; ++r)
+            seen << ds.value(r, u"PKMCode").toString();
+    };
+    QObject::connect(&ds, &db::Dataset::rowsReset, &view, [&] { record(0, ds.rowCount()); });
+    QObject::connect(&ds, &db::Dataset::rowsAppended, &view, record);
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    view.datPeriodStart->setDate(first.addDays(-1));
+    view.datPeriodEnd->setDate(first.addDays(-1));
+    ASSERT_TRUE(ScreenDriver(&view).waitForGrid(QStringLiteral("cxGrid1")));
+    EXPECT_FALSE(view.cxGrid1->isLoadBarVisible());
+    EXPECT_EQ(seen, QStringList{QStringLiteral("SPB-OLD")});
+    EXPECT_EQ(codes(ds), QStringList{QStringLiteral("SPB-OLD/1")});
+}
+
 TEST_F(SpbScreenTest, EntryDialogOffersNothingToSave) {
     TFmProjectSPBEntry dlg;
     EXPECT_EQ(dlg.txtProject->text(), QStringLiteral("MP-1 - Proyek MP-1"));
