@@ -161,7 +161,8 @@ TEST_F(MasterDataScreenTest, EmployeeRegisterRefreshedWhileReadingListsEachEmplo
     QObject::connect(&ds, &db::Dataset::rowsReset, &screen, [&] { delivered = ds.rowCount(); });
     QObject::connect(&ds, &db::Dataset::rowsAppended, &screen,
                      [&](int, int count) { delivered += count; });
-    d.click(QStringLiteral("TBtnCompanyRefresh"));
+    screen.TBtnCompanyRefresh->click(); // the first read has shown nothing yet
+    EXPECT_TRUE(screen.cxGrid1->isLoading());
     ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
     db::Dataset once(ds.connection(), ds.sql()); // the same query, read at once
     once.open();
