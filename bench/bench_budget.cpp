@@ -1,6 +1,8 @@
-// Budget against realization on the large project (ScaleGenerator: 20,000 budget lines,
-// a year of work orders and payments) with 20,000 petty-cash vouchers of two lines:
-// the register's queries and grid, and the workbook export, each next to its floor.
+// Budget against realization on the large project (ScaleGenerator's defaults: 20,000 budget
+// lines, a year of work orders, payments and 20,000 petty-cash vouchers, about 98,000
+// transaction lines): the register's queries and grid, and the workbook export, each next to
+// its floor.
+#include "BenchLines.h"
 #include "budget/RealizationExport.h"
 #include "budget/TDMRAP.h"
 #include "platform/ui/DataGrid.h"
@@ -25,21 +27,8 @@ struct LargeProject {
         db.owner().begin();
         projectID = admin::ScaleGenerator(db.owner()).generate(o);
         db.owner().commit();
-        db.exec(QStringLiteral(R"SQL(
-INSERT INTO mstProjectPC (ReceiptCode, ReceiptDate, ReceiptPayee, ProjectID, StatusID)
-SELECT 'PCB-' || g, timestamp '2025-07-01' + (g % 365) * interval '1 day', 'Toko ' || (g % 50),
-       p.ProjectID, (ARRAY[0, 1, 11, 2, 3])[1 + g % 5]
-FROM generate_series(1, 20000) g, (SELECT max(ProjectID) AS ProjectID FROM mstProject) p;
-INSERT INTO mstProjectPCDetail (ReceiptCode, PCDIndex, ProjectID, RAP2ID, MeasurementID, PCDDesc,
-                                PCDQuantity, PCDPriceAmount)
-SELECT 'PCB-' || g, i, r.ProjectID, r.RAP2ID, r.MeasurementID, 'Pembelian bahan', 1.5, 12500
-FROM generate_series(1, 20000) g CROSS JOIN generate_series(1, 2) i
-JOIN (SELECT ProjectID, RAP2ID, MeasurementID,
-             row_number() OVER (ORDER BY RAP2ID) - 1 AS n
-      FROM mstProjectRAP2 WHERE ProjectID = (SELECT max(ProjectID) FROM mstProject)) r
-  ON r.n = (g * 7 + i) % 20000;
-ANALYZE;
-)SQL"));
+        // The generator leaves its tables unanalyzed.
+        db.exec(QStringLiteral("ANALYZE"));
     }
 };
 
@@ -146,8 +135,11 @@ BENCHMARK(BM_ExportNewWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchline::run(
+        argc, argv,
+        {{"budget.realization_queries", "BM_RealizationQueries", "BM_RealizationBareRead", "<1000"},
+         {"budget.realization_grid", "BM_RealizationQueriesAndGrid", "BM_RealizationBareRead",
+          "<1000"},
+         {"budget.export_new_xlsx", "BM_ExportNewWorkbook", "BM_TransactionsBareRead", "<3000"}});
     return 0;
 }

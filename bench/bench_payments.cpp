@@ -2,6 +2,7 @@
 // foreman and month): the register for the year, the progress dialog of a 200-line
 // work order with earlier progress and its save, and the statement of a receipt of
 // 30 work orders x 50 lines; each next to its floor.
+#include "BenchLines.h"
 #include "app/SessionContext.h"
 #include "payments/TDMSPKPayment.h"
 #include "payments/TFmProjectSPKMandorPaymentProgress.h"
@@ -14,6 +15,7 @@
 #include "tools/ScaleGenerator.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -251,6 +253,13 @@ void BM_StatementPdf(benchmark::State& state) {
     state.counters["pages"] = prepared.pageCount();
     state.counters["pages/s"] = benchmark::Counter(
         double(prepared.pageCount()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    // With SKM_BENCH_KEEP_PDF=<folder>, the statement is kept there to compare renderings.
+    const QString keep = qEnvironmentVariable("SKM_BENCH_KEEP_PDF");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep + QStringLiteral("/statement.pdf"));
+        QFile::copy(dir.filePath(QStringLiteral("statement.pdf")),
+                    keep + QStringLiteral("/statement.pdf"));
+    }
 }
 
 BENCHMARK(BM_RegisterYearBareRead)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -269,8 +278,16 @@ BENCHMARK(BM_StatementPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     report::ReportPrinter::setReportsFolder(QStringLiteral(SKM_SOURCE_DIR "/reports"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // 122 pages at 250 pages/s: 488 ms.
+    benchline::run(
+        argc, argv,
+        {{"payments.register_year", "BM_RegisterYearQuery", "BM_RegisterYearBareRead", nullptr},
+         {"payments.register_year_grid", "BM_RegisterYearQueryAndGrid", "BM_RegisterYearBareRead",
+          nullptr},
+         {"payments.progress_open_200", "BM_ProgressDialogOpen", "BM_ProgressListBareRead", "<300"},
+         {"payments.progress_save_200", "BM_ProgressSave200Lines", "BM_ProgressSaveBareCall",
+          "<150"},
+         {"payments.statement_prepare", "BM_StatementPrepare", "BM_StatementBareRead", "<=488"},
+         {"payments.statement_pdf", "BM_StatementPdf", nullptr, "<=488"}});
     return 0;
 }

@@ -1,8 +1,10 @@
-// Petty cash and material requests on the large project (ScaleGenerator: 20,000 budget
-// lines) with 20,000 vouchers of one to three lines over a year and 3,000 material
-// requests: the petty-cash register for a month and a year, a report generated from 500
-// ticked vouchers (one transaction), the printout of a 500-voucher report (prepare and
-// PDF), and the material-request register for a month and a year, each next to its floor.
+// Petty cash and material requests on the large project, ten times a typical site
+// (ScaleGenerator's defaults: 20,000 budget lines, 20,000 vouchers of one to three lines over
+// a year, three in four of them gathered into weekly reports) with 3,000 material requests:
+// the petty-cash register for a month and a year, a report generated from 500 ticked
+// vouchers (one transaction), the printout of a 500-voucher report (prepare and PDF), and
+// the material-request register for a month and a year, each next to its floor.
+#include "BenchLines.h"
 #include "app/SessionContext.h"
 #include "materials/TDMPKM.h"
 #include "pettycash/TDMPC.h"
@@ -29,6 +31,7 @@ struct LargeProject {
     pettycash::TDMPC pc{&db.sa()};
     materials::TDMPKM pkm{&db.sa()};
     QString printedReport;
+    QStringList openVouchers;
     LargeProject() {
         SessionContext.UserName = QStringLiteral("Bench");
         SessionContext.WorkstationName = QStringLiteral("BENCH");
@@ -39,24 +42,8 @@ struct LargeProject {
         db.owner().begin();
         projectID = admin::ScaleGenerator(db.owner()).generate(o);
         db.owner().commit();
-        // Vouchers: one to three lines each on the project's own budget lines, volume
-        // above 0, in no report (status 0).
+        // Material requests with purchase orders and deliveries.
         db.exec(QStringLiteral(R"SQL(
-INSERT INTO mstProjectPC (ReceiptCode, ReceiptDate, ReceiptPayee, ReceiptType, ReceiptDesc,
-                          ProjectID, DepartmentID, StatusID, StatusDesc, StatusOrder)
-SELECT 'BKK/B/' || lpad(g::text, 5, '0'), timestamp '2025-07-01' + (g % 365) * interval '1 day',
-       'Toko ' || (g % 50), 'Kas Kecil', 'Belanja ' || g, p.ProjectID, 1, 0,
-       'Belum Dilaporkan', 0
-FROM generate_series(1, 20000) g, (SELECT max(ProjectID) AS ProjectID FROM mstProject) p;
-INSERT INTO mstProjectPCDetail (ReceiptCode, PCDIndex, ProjectID, RAP2ID, MeasurementID, PCDDesc,
-                                PCDQuantity, PCDPriceAmount)
-SELECT 'BKK/B/' || lpad(g::text, 5, '0'), i, r.ProjectID, r.RAP2ID,
-       coalesce(r.MeasurementID, 1), 'Pembelian bahan ' || i, 1.5 + i, 12500
-FROM generate_series(1, 20000) g CROSS JOIN generate_series(1, 3) i
-JOIN (SELECT ProjectID, RAP2ID, MeasurementID, row_number() OVER (ORDER BY RAP2ID) - 1 AS n
-      FROM mstProjectRAP2 WHERE ProjectID = (SELECT max(ProjectID) FROM mstProject)) r
-  ON r.n = (g * 7 + i) % 20000
-WHERE i <= 1 + g % 3;
 INSERT INTO mstProjectPKM (PKMCode, PKMDate, DepartmentID, ProjectID, StatusID, StatusDesc)
 SELECT 'SPB/B/' || g, timestamp '2025-07-01' + (g % 365) * interval '1 day', 1, p.ProjectID, 11,
        'Diajukan'
@@ -85,23 +72,36 @@ SELECT 'MV/B/' || substr(d.POCode, 6), d.PODIndex, d.MaterialID, 5
 FROM mstProjectPODetail d WHERE substr(d.POCode, 6)::int % 6 = 1;
 ANALYZE;
 )SQL"));
+        // The generator's vouchers in no report (status 0): 500 for the printed report,
+        // 500 for the generation benchmark.
+        QSqlQuery q = db.sa().exec(QStringLiteral("SELECT ReceiptCode FROM mstProjectPC "
+                                                  "WHERE ProjectID = :p AND PCCode IS NULL "
+                                                  "ORDER BY ReceiptCode LIMIT 1000"),
+                                   {{QStringLiteral("p"), projectID}});
+        while (q.next())
+            openVouchers << q.value(0).toString();
+        if (openVouchers.size() < 1000)
+            qFatal("only %d vouchers in no report", int(openVouchers.size()));
         // A report of 500 vouchers for the printout.
-        pettycash::GenerateDraft g = draftOf(19001, 500);
+        pettycash::GenerateDraft g = draftOf(0, 500);
         const pettycash::SaveAnswer a = pc.generate(g);
         if (!a.ok())
             qFatal("generation refused: %s", qPrintable(a.hasil.text()));
         printedReport = a.code;
     }
-    // Ticks `count` vouchers from number `first` on.
+    // Ticks `count` of the vouchers in no report from index `first` on.
     pettycash::GenerateDraft draftOf(int first, int count) const {
         pettycash::GenerateDraft g;
         g.pcCode = pettycash::autoCode();
         g.projectID = projectID;
         g.departmentSymbol = QStringLiteral("00");
         for (int i = first; i < first + count; ++i)
-            g.items << pettycash::GenerateItem{
-                QStringLiteral("BKK/B/%1").arg(i, 5, 10, QLatin1Char('0')), true};
+            g.items << pettycash::GenerateItem{openVouchers[i], true};
         return g;
+    }
+    // The codes draftOf(500, 500) ticks, as a PostgreSQL array literal.
+    QString generateCodes() const {
+        return QStringLiteral("{%1}").arg(openVouchers.mid(500, 500).join(u','));
     }
 };
 
@@ -154,16 +154,16 @@ void BM_Generate500Floor(benchmark::State& state) {
     LargeProject& p = large();
     for (auto _ : state) {
         p.db.owner().begin();
-        p.db.owner().exec(
-            QStringLiteral("UPDATE mstProjectPC SET PCCode = 'FLOOR', StatusID = 1 "
-                           "WHERE ReceiptCode BETWEEN 'BKK/B/18001' AND 'BKK/B/18500'"));
+        p.db.owner().exec(QStringLiteral("UPDATE mstProjectPC SET PCCode = 'FLOOR', StatusID = 1 "
+                                         "WHERE ReceiptCode = ANY(CAST(:c AS varchar[]))"),
+                          {{QStringLiteral("c"), p.generateCodes()}});
         p.db.owner().rollback();
     }
 }
 
 void BM_Generate500(benchmark::State& state) {
     LargeProject& p = large();
-    const pettycash::GenerateDraft g = p.draftOf(18001, 500);
+    const pettycash::GenerateDraft g = p.draftOf(500, 500);
     for (auto _ : state) {
         const pettycash::SaveAnswer a = p.pc.generate(g);
         state.PauseTiming();
@@ -256,8 +256,13 @@ BENCHMARK(BM_PKMRegisterYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     db::Decimal::registerMetaType();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchline::run(
+        argc, argv,
+        {{"pettycash.register_month", "BM_PCRegisterMonth", "BM_PCRegisterMonthFloor", "<300"},
+         {"pettycash.register_year", "BM_PCRegisterYear", "BM_PCRegisterYearFloor", "<1000"},
+         {"pettycash.generate_500", "BM_Generate500", "BM_Generate500Floor", nullptr},
+         {"pettycash.print_lpp_500", "BM_PrintLPP500", "BM_PrintLPP500Floor", nullptr},
+         {"materials.register_month", "BM_PKMRegisterMonth", "BM_PKMRegisterMonthFloor", "<300"},
+         {"materials.register_year", "BM_PKMRegisterYear", "BM_PKMRegisterYearFloor", "<1000"}});
     return 0;
 }

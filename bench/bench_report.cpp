@@ -78,6 +78,16 @@ Fixture& fixture() {
     return f;
 }
 
+// With SKM_BENCH_KEEP_PDF=<folder>, the last PDF is kept there to compare renderings.
+void keepPdf(const QString& file, const char* name) {
+    const QString folder = qEnvironmentVariable("SKM_BENCH_KEEP_PDF");
+    if (folder.isEmpty())
+        return;
+    const QString target = folder + QStringLiteral("/%1.pdf").arg(QLatin1String(name));
+    QFile::remove(target);
+    QFile::copy(file, target);
+}
+
 double peakMemoryMb() {
     QFile f("/proc/self/status");
     if (!f.open(QIODevice::ReadOnly))
@@ -109,6 +119,7 @@ void BM_ExportPdf(benchmark::State& state) {
         p.exportPdf(dir.filePath("bench.pdf"));
     state.counters["pages"] = p.pageCount();
     state.counters["pdf_KB"] = QFile(dir.filePath("bench.pdf")).size() / 1024.0;
+    keepPdf(dir.filePath("bench.pdf"), "report");
     state.counters["peak_MB"] = peakMemoryMb();
 }
 BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);

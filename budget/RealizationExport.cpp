@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 namespace budget {
@@ -96,11 +97,26 @@ template <size_t N> QVector<int> fieldsOf(const db::Dataset& ds, const Column (&
     return idx;
 }
 
+// Dates as the locale's short text, each day formatted once per export.
+class DateTexts {
+public:
+    const QString& text(const QDate& date) {
+        auto it = m_texts.constFind(date);
+        if (it == m_texts.constEnd())
+            it = m_texts.insert(date, m_locale.toString(date, QLocale::ShortFormat));
+        return it.value();
+    }
+
+private:
+    QLocale m_locale;
+    QHash<QDate, QString> m_texts;
+};
+
 // One dataset row as sheet values; numbers leave the exact world here, as the sheet
 // stores them as floating point.
 template <size_t N>
 void appendValues(QList<Value>& values, const db::Dataset& ds, const QVector<int>& fields, int row,
-                  int number, const Column (&cols)[N]) {
+                  int number, const Column (&cols)[N], DateTexts& dates) {
     for (size_t i = 0; i < N; ++i) {
         const Column& c = cols[i];
         if (!c.field) {
@@ -120,7 +136,7 @@ void appendValues(QList<Value>& values, const db::Dataset& ds, const QVector<int
             values << Value(QString::number(v.toInt()));
             break;
         case Kind::DateText:
-            values << Value(QLocale().toString(v.toDateTime().date(), QLocale::ShortFormat));
+            values << Value(dates.text(v.toDateTime().date()));
             break;
         case Kind::Number:
             values << Value(v.metaType() == QMetaType::fromType<db::Decimal>()
@@ -139,14 +155,15 @@ public:
     QList<Value> operator()(int row) const {
         QList<Value> v;
         v.reserve(int(std::size(kRap) + std::size(kCommitted)));
-        appendValues(v, m_ds, m_rap, row, row + 1, kRap);
-        appendValues(v, m_ds, m_committed, row, row + 1, kCommitted);
+        appendValues(v, m_ds, m_rap, row, row + 1, kRap, m_dates);
+        appendValues(v, m_ds, m_committed, row, row + 1, kCommitted, m_dates);
         return v;
     }
 
 private:
     const db::Dataset& m_ds;
     QVector<int> m_rap, m_committed;
+    mutable DateTexts m_dates;
 };
 
 // Rows of the sheet "Detail".
@@ -156,13 +173,14 @@ public:
     QList<Value> operator()(int row) const {
         QList<Value> v;
         v.reserve(int(std::size(kDetail)));
-        appendValues(v, m_ds, m_fields, row, row + 1, kDetail);
+        appendValues(v, m_ds, m_fields, row, row + 1, kDetail, m_dates);
         return v;
     }
 
 private:
     const db::Dataset& m_ds;
     QVector<int> m_fields;
+    mutable DateTexts m_dates;
 };
 
 class Counter {

@@ -1,6 +1,7 @@
 #include "TFmProjectSPKMandorProgressExcel.h"
 
 #include "ProgressImport.h"
+#include "ProgressImportTemplate.h"
 #include "TDMSPKPayment.h"
 #include "app/ReentryGuard.h"
 #include "app/SessionContext.h"
@@ -8,9 +9,12 @@
 #include "db/DbError.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/MessageService.h"
+#include "platform/workbook/WorkbookError.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,6 +55,17 @@ void TFmProjectSPKMandorProgressExcel::setFileChooser(FileChooser c) {
     chooser() = std::move(c);
 }
 
+namespace {
+TFmProjectSPKMandorProgressExcel::FileChooser& templateChooser() {
+    static TFmProjectSPKMandorProgressExcel::FileChooser fn;
+    return fn;
+}
+} // namespace
+
+void TFmProjectSPKMandorProgressExcel::setTemplateChooser(FileChooser c) {
+    templateChooser() = std::move(c);
+}
+
 TFmProjectSPKMandorProgressExcel::TFmProjectSPKMandorProgressExcel(QWidget* parent)
     : QDialog(parent), m_dm(TDMSPKPayment::instance()) {
     setObjectName(QStringLiteral("FmProjectSPKMandorProgressExcel"));
@@ -75,9 +91,14 @@ TFmProjectSPKMandorProgressExcel::TFmProjectSPKMandorProgressExcel(QWidget* pare
     txtFileName->setReadOnly(false); // a path may be typed as well as picked
     cxButton1 = new QPushButton(QStringLiteral("Process"), fileGroup);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
+    btnTemplate = new QPushButton(QStringLiteral("Template"), fileGroup);
+    btnTemplate->setObjectName(QStringLiteral("btnTemplate"));
+    btnTemplate->setToolTip(QStringLiteral(
+        "Simpan workbook kosong dengan sheet HEADER, DETAIL dan daftar SPK yang sudah disetujui"));
     auto* fileLayout = new QHBoxLayout(fileGroup);
     fileLayout->addWidget(txtFileName, 1);
     fileLayout->addWidget(cxButton1);
+    fileLayout->addWidget(btnTemplate);
 
     cxGrid1 = new ui::DataGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
@@ -100,6 +121,8 @@ TFmProjectSPKMandorProgressExcel::TFmProjectSPKMandorProgressExcel(QWidget* pare
             &TFmProjectSPKMandorProgressExcel::txtFileNamePropertiesButtonClick);
     connect(cxButton1, &QPushButton::clicked, this,
             &TFmProjectSPKMandorProgressExcel::cxButton1Click);
+    connect(btnTemplate, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { btnTemplateClick(); }); });
     connect(TBtnSave, &QToolButton::clicked, this,
             &TFmProjectSPKMandorProgressExcel::TBtnSaveClick);
     connect(TBtnClose, &QToolButton::clicked, this, &QDialog::reject);
@@ -107,6 +130,34 @@ TFmProjectSPKMandorProgressExcel::TFmProjectSPKMandorProgressExcel(QWidget* pare
 
 TFmProjectSPKMandorProgressExcel::~TFmProjectSPKMandorProgressExcel() {
     dropBatch();
+}
+
+void TFmProjectSPKMandorProgressExcel::btnTemplateClick() {
+    QString file =
+        templateChooser()
+            ? templateChooser()(this)
+            : QFileDialog::getSaveFileName(
+                  this, QStringLiteral(" Simpan Template "),
+                  QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                      .filePath(QStringLiteral("Progress SPK.xlsx")),
+                  QStringLiteral("Excel Workbook (*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        file += QStringLiteral(".xlsx");
+    const int projectID = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
+    try {
+        ProgressImportTemplate(ProgressImportTemplate::payableLines(m_dm->connection(), projectID))
+            .write(file);
+    } catch (const workbook::WorkbookError& e) {
+        ui::MessageService::error(e.message());
+        return;
+    }
+    m_lastChosen = file;
+    txtFileName->setText(file);
+    ui::MessageService::information(
+        QStringLiteral("Template disimpan di %1.\nIsi sheet HEADER dan DETAIL, lalu tekan Process.")
+            .arg(QDir::toNativeSeparators(file)));
 }
 
 void TFmProjectSPKMandorProgressExcel::buildGrid() {
@@ -118,9 +169,9 @@ void TFmProjectSPKMandorProgressExcel::buildGrid() {
         {"Workbook", {{"SheetName", "Sheet", 60}, {"SheetRow", "Baris", 45}}},
         {"Kwitansi",
          {{"ReceiptCode", "No. Kwitansi", 110},
-          {"ReceiptDate", "Tanggal", 80, nullptr, ColDateOnly},
-          {"PaymentPeriodBegin", "Periode Awal", 80, nullptr, ColDateOnly},
-          {"PaymentPeriodEnd", "Periode Akhir", 80, nullptr, ColDateOnly},
+          {"ReceiptDate", "Tanggal", 90, nullptr, ColDateOnly},
+          {"PaymentPeriodBegin", "Periode Awal", 90, nullptr, ColDateOnly},
+          {"PaymentPeriodEnd", "Periode Akhir", 90, nullptr, ColDateOnly},
           {"CompanyName", "Mandor", 150}}},
         {"SPK",
          {{"SPKCode", "No. SPK", 110},

@@ -30,6 +30,8 @@ public:
     // The file chooser of the browse button; the standard open-file dialog unless set.
     using FileChooser = std::function<QString(QWidget* parent)>;
     static void setFileChooser(FileChooser chooser);
+    // Where "Template" saves; the standard save-file dialog unless set.
+    static void setTemplateChooser(FileChooser chooser);
 
     // The import run: reads the workbook and stages it; true when a batch is staged.
     bool DoImportDataFromExcel();
@@ -38,6 +40,7 @@ public:
     QLabel* lblTitle;
     ui::BrowseEdit* txtFileName;
     QPushButton* cxButton1; // Process
+    QPushButton* btnTemplate;
     ui::DataGrid* cxGrid1;
     QLabel* lblImportMessage;
     QToolButton* TBtnSave;
@@ -48,6 +51,7 @@ public:
 private:
     void txtFileNamePropertiesButtonClick();
     void cxButton1Click();
+    void btnTemplateClick();
     void TBtnSaveClick();
     void buildGrid();
     void dropBatch();

@@ -281,11 +281,12 @@ FROM prm, generate_series(1, prm.N) g
 const char* const kVoucherLines = R"sql(
 WITH prm AS (SELECT CAST(:p AS integer) AS ProjectID, CAST(:code AS varchar) AS Code),
 items AS (
-    SELECT r.RAP2ID, r.MeasurementID, row_number() OVER (ORDER BY r.RAP2ID) - 1 AS n,
-           count(*) OVER () AS total
+    SELECT r.RAP2ID, r.MeasurementID, row_number() OVER (ORDER BY r.RAP2ID) - 1 AS n
     FROM mstProjectRAP2 r, prm
     WHERE r.ProjectID = prm.ProjectID
 ),
+-- A scalar, so that the join below is a plain equality the planner can hash.
+total AS (SELECT count(*) AS N FROM items),
 v AS (
     SELECT pc.ReceiptCode, CAST(right(pc.ReceiptCode, 6) AS integer) AS g
     FROM mstProjectPC pc, prm
@@ -296,9 +297,9 @@ INSERT INTO mstProjectPCDetail (ReceiptCode, PCDIndex, ProjectID, RAP2ID, Measur
 SELECT v.ReceiptCode, i, prm.ProjectID, it.RAP2ID, it.MeasurementID, 'Bahan pendukung ' || i,
        round(CAST(1 + (v.g * 7 + i) % 20 AS numeric) / 4, 3), 5000 + 250 * ((v.g + i) % 40),
        'generator', 'skmadmin'
-FROM v CROSS JOIN prm
+FROM v CROSS JOIN prm CROSS JOIN total
 CROSS JOIN LATERAL generate_series(1, 1 + v.g % 3) i
-JOIN items it ON it.n = (v.g * 13 + i * 7) % it.total
+JOIN items it ON it.n = (v.g * 13 + i * 7) % total.N
 )sql";
 
 const char* const kVoucherReports = R"sql(

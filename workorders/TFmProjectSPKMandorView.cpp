@@ -2,6 +2,7 @@
 
 #include "TDMSPK.h"
 #include "TFmProjectSPKMandorEntry.h"
+#include "TFmProjectSPKMandorExcel.h"
 #include "app/ReentryGuard.h"
 #include "app/TDMMain.h"
 #include "app/TFmAuditHistory.h"
@@ -30,7 +31,6 @@ TFmProjectSPKMandorView::TFmProjectSPKMandorView(QWidget* parent)
     TbtnSubmit = toolButton("TbtnSubmit", QStringLiteral("     Submit     "), pClient);
     TbtnRefresh = toolButton("TbtnRefresh", QStringLiteral("Refresh"), pClient);
     TbtnImport = toolButton("TbtnImport", QStringLiteral("Import"), pClient);
-    TbtnImport->setEnabled(false); // the workbook import is not part of this client yet
     TbtnPrint = toolButton("TbtnPrint", QStringLiteral("Print "), pClient);
     TbtnHistory = toolButton("TbtnHistory", QStringLiteral("Riwayat"), pClient);
     TbtnClose = toolButton("TbtnClose", QStringLiteral("Close"), pClient);
@@ -66,6 +66,7 @@ TFmProjectSPKMandorView::TFmProjectSPKMandorView(QWidget* parent)
     connect(TbtnDelete, &QToolButton::clicked, this, &TFmProjectSPKMandorView::TbtnDeleteClick);
     connect(TbtnSubmit, &QToolButton::clicked, this, &TFmProjectSPKMandorView::TbtnSubmitClick);
     connect(TbtnRefresh, &QToolButton::clicked, this, &TFmProjectSPKMandorView::DoReloadData);
+    connect(TbtnImport, &QToolButton::clicked, this, &TFmProjectSPKMandorView::TbtnImportClick);
     connect(TbtnPrint, &QToolButton::clicked, this, &TFmProjectSPKMandorView::TbtnPrintClick);
     connect(TbtnHistory, &QToolButton::clicked, this, &TFmProjectSPKMandorView::TbtnHistoryClick);
     connect(TbtnClose, &QToolButton::clicked, this, &TFmProjectSPKMandorView::closeScreen);
@@ -174,6 +175,17 @@ void TFmProjectSPKMandorView::openEntry(EntryMode mode, const QString& code) {
 
 void TFmProjectSPKMandorView::TbtnEntryClick() {
     openEntry(EntryMode::Insert, QString());
+}
+
+void TFmProjectSPKMandorView::TbtnImportClick() {
+    if (m_entryOpen)
+        return;
+    {
+        ReentryGuard open(m_entryOpen);
+        TFmProjectSPKMandorExcel dialog(this);
+        dialog.exec();
+    }
+    DoReloadData();
 }
 
 void TFmProjectSPKMandorView::TbtnUpdateClick() {

@@ -56,6 +56,7 @@ private:
     std::optional<Focused> focused() const;
     void openEntry(EntryMode mode, const QString& code);
     void TbtnEntryClick();
+    void TbtnImportClick();
     void TbtnUpdateClick();
     void TbtnDeleteClick();
     void TbtnSubmitClick();

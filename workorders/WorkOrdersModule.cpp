@@ -3,6 +3,7 @@
 #include "TDMSPK.h"
 #include "TFmProjectSPKMandorEntry.h"
 #include "TFmProjectSPKMandorEntry2.h"
+#include "TFmProjectSPKMandorExcel.h"
 #include "TFmProjectSPKMandorView.h"
 #include "app/ScreenRegistry.h"
 #include "app/TDMMain.h"
@@ -16,6 +17,8 @@ void registerModule(ScreenRegistry& registry) {
                        [] { return new TFmProjectSPKMandorView; });
     registry.addScreenshot(QStringLiteral("TFmProjectSPKMandorEntry"),
                            [] { return new TFmProjectSPKMandorEntry(EntryMode::Insert); });
+    registry.addScreenshot(QStringLiteral("TFmProjectSPKMandorExcel"),
+                           [] { return new TFmProjectSPKMandorExcel; });
     registry.addScreenshot(QStringLiteral("TFmProjectSPKMandorEntry2"), [] {
         const int project = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
         return new TFmProjectSPKMandorEntry2(project);

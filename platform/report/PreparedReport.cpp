@@ -57,10 +57,11 @@ void PreparedReport::exportPdf(const QString& fileName) const {
     QPainter painter;
     if (!painter.begin(&writer))
         throw ReportError(QStringLiteral("Cannot write the PDF file %1").arg(fileName));
+    TextLayoutCache texts;
     for (int i = 0; i < pageCount(); ++i) {
         if (i > 0)
             writer.newPage();
-        PageRenderer::paint(painter, page(i), writer.resolution());
+        PageRenderer::paint(painter, page(i), writer.resolution(), 1.0, -1, &texts);
     }
     if (!painter.end() || !QFileInfo(fileName).isFile())
         throw ReportError(QStringLiteral("Cannot write the PDF file %1").arg(fileName));

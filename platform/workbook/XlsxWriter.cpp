@@ -68,6 +68,8 @@ void XlsxWriter::addSheet(const QString& name) {
                             QStringLiteral("The sheet \"%1\" cannot be added.").arg(name));
     m_sheetNames.append(name);
     m_columnFormats.clear();
+    m_columnFormatCache[0].clear();
+    m_columnFormatCache[1].clear();
 }
 
 lxw_format* XlsxWriter::format(const QString& numberFormat, bool bold) {
@@ -107,6 +109,8 @@ void XlsxWriter::setColumnWidth(int column, double width) {
 
 void XlsxWriter::setColumnFormat(int column, const QString& numberFormat) {
     m_columnFormats.insert(column, numberFormat);
+    m_columnFormatCache[0].remove(column);
+    m_columnFormatCache[1].remove(column);
 }
 
 void XlsxWriter::writeHeadings(int row, const QStringList& headings) {
@@ -120,16 +124,27 @@ void XlsxWriter::write(int row, int column, const Value& value, const CellStyle&
         check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, row, column);
     const lxw_row_t r = lxw_row_t(row - 1);
     const lxw_col_t c = lxw_col_t(column);
-    QString numberFormat = style.numberFormat;
-    if (numberFormat.isEmpty())
-        numberFormat = m_columnFormats.value(column);
+    // The common cases: text, and a number in its column's format.
     if (const auto* text = std::get_if<QString>(&value)) {
         if (text->size() > kMaxTextLength)
             check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, row, column);
         check(worksheet_write_string(ws, r, c, text->toUtf8().constData(),
-                                     format(QString(), style.bold)),
+                                     style.bold ? format(QString(), true) : nullptr),
               row, column);
-    } else if (const auto* number = std::get_if<double>(&value)) {
+        return;
+    }
+    if (const auto* number = std::get_if<double>(&value); number && style.numberFormat.isEmpty()) {
+        QHash<int, lxw_format*>& cache = m_columnFormatCache[style.bold ? 1 : 0];
+        auto it = cache.find(column);
+        if (it == cache.end())
+            it = cache.insert(column, format(m_columnFormats.value(column), style.bold));
+        check(worksheet_write_number(ws, r, c, *number, it.value()), row, column);
+        return;
+    }
+    QString numberFormat = style.numberFormat;
+    if (numberFormat.isEmpty())
+        numberFormat = m_columnFormats.value(column);
+    if (const auto* number = std::get_if<double>(&value)) {
         check(worksheet_write_number(ws, r, c, *number, format(numberFormat, style.bold)), row,
               column);
     } else if (std::holds_alternative<QDate>(value) || std::holds_alternative<QDateTime>(value)) {

@@ -70,6 +70,9 @@ private:
     lxw_worksheet* m_sheet = nullptr;
     QHash<QString, lxw_format*> m_formats;
     QHash<int, QString> m_columnFormats;
+    // Per column, the format of a cell written without a style of its own ([0] plain,
+    // [1] bold); filled as cells are written, so format() runs once per column.
+    QHash<int, lxw_format*> m_columnFormatCache[2];
     QStringList m_sheetNames;
 };
 

@@ -228,24 +228,31 @@ RETURNS SETOF typProjectRAPTransaction
 LANGUAGE sql
 STABLE
 AS $$
+    -- The budget lines are ranked once (a small sort); the transactions then sort on that
+    -- integer first instead of comparing account codes row by row.
     SELECT t.TransactionCode, t.TransactionType, t.ReceiptCode, t.ReceiptDate, t.ReceiptPayee,
-           t.TransactionBy, t.TransactionBy2, r.RAPLocation, t.ReceiptIndex, r2.CoaID, t.RAP2ID,
-           t.MeasurementID, r2.RAPIndex, t.TransactionDesc,
+           t.TransactionBy, t.TransactionBy2, l.RAPLocation, t.ReceiptIndex, l.CoaID, t.RAP2ID,
+           t.MeasurementID, l.RAPIndex, t.TransactionDesc,
            CAST(m.MeasurementCode AS varchar(25)),
            t.TransactionQuantity, t.TransactionPriceAmount, t.TransactionTotalAmount,
-           co.Category, co.CategorySub, co.CoaFullName, co.CoaCode, co.CoaName,
-           r.RAPDesc, r2.RAP2Desc
+           l.Category, l.CategorySub, l.CoaFullName, l.CoaCode, l.CoaName,
+           l.RAPDesc, l.RAP2Desc
     FROM FunProjectRAPTransactions(FunProjectRAPTransactionRows.ProjectID) t
-    JOIN mstProjectRAP2 r2 ON r2.RAP2ID = t.RAP2ID
-    LEFT JOIN mstProjectRAP r
-      ON r.ProjectID = r2.ProjectID AND r.CoaID = r2.CoaID AND r.RAPIndex = r2.RAPIndex
-    LEFT JOIN vwCOA co ON co.CoaID = r2.CoaID
+    JOIN (SELECT r2.RAP2ID, r2.CoaID, r2.RAPIndex, r2.RAP2Desc, r.RAPLocation, r.RAPDesc,
+                 co.Category, co.CategorySub, co.CoaFullName, co.CoaCode, co.CoaName,
+                 dense_rank() OVER (ORDER BY co.CoaCode COLLATE "C", r2.RAPIndex, r2.RAP2Index)
+                     AS LineOrder
+          FROM mstProjectRAP2 r2
+          LEFT JOIN mstProjectRAP r
+            ON r.ProjectID = r2.ProjectID AND r.CoaID = r2.CoaID AND r.RAPIndex = r2.RAPIndex
+          LEFT JOIN vwCOA co ON co.CoaID = r2.CoaID
+          WHERE r2.ProjectID = FunProjectRAPTransactionRows.ProjectID
+            AND (FunProjectRAPTransactionRows.RAP2ID IS NULL
+                 OR r2.RAP2ID = FunProjectRAPTransactionRows.RAP2ID)) l
+      ON l.RAP2ID = t.RAP2ID
     LEFT JOIN prefMeasurement m ON m.MeasurementID = t.MeasurementID
-    WHERE FunProjectRAPTransactionRows.RAP2ID IS NULL
-       OR t.RAP2ID = FunProjectRAPTransactionRows.RAP2ID
-    ORDER BY co.CoaCode COLLATE "C", r2.RAPIndex, r2.RAP2Index, t.ReceiptDate,
-             t.TransactionType COLLATE "C", t.TransactionCode COLLATE "C",
-             t.ReceiptCode COLLATE "C", t.ReceiptIndex;
+    ORDER BY l.LineOrder, t.ReceiptDate, t.TransactionType COLLATE "C",
+             t.TransactionCode COLLATE "C", t.ReceiptCode COLLATE "C", t.ReceiptIndex;
 $$;
 COMMENT ON FUNCTION FunProjectRAPTransactionRows(integer, integer) IS
     'Internal: read by the budget functions only. The transaction rows of FunProjectRAPTransactions for ProjectID with their budget line''s account, item and unit: every line when RAP2ID is null, else that budget line''s only. Ordered by account code, item, line, date, type, code, receipt and index.';
@@ -274,6 +281,9 @@ SECURITY DEFINER
 SET search_path = public
 SET work_mem = '64MB'
 SET jit = off
+-- Every transaction of the project: hash joins, not one index probe per payment line (the
+-- body is planned for any project, with a guess of how many lines it has).
+SET enable_nestloop = off
 AS $$
     SELECT t.*
     FROM FunProjectRAPTransactionRows(procProjectRAPRealizationDetailView.ProjectID, NULL) t;

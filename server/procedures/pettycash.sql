@@ -844,7 +844,8 @@ LANGUAGE sql
 STABLE
 SECURITY DEFINER
 SET search_path = public
--- A year of a large project sorts some 40,000 wide rows: keep the sort in memory.
+-- A year of a large project sorts some 40,000 wide rows (about 26 MB): keep the sort in
+-- memory (see docs/server.md).
 SET work_mem = '64MB'
 AS $$
     WITH prm AS (
@@ -865,18 +866,18 @@ AS $$
     )
     SELECT pc.ReceiptCode,
            d.RAP2ID,
-           b.CoaID,
-           b.Category,
-           b.CategorySub,
-           b.CoaCode,
-           b.CoaName,
-           b.RAPIndex,
-           b.RAPDesc,
-           b.RAPLocation,
-           b.RAP2Desc,
-           b.RAPQuantity,
-           b.RAPPriceAmount,
-           b.RAPTotalAmount,
+           r2.CoaID,
+           co.Category,
+           co.CategorySub,
+           co.CoaCode,
+           co.CoaName,
+           r2.RAPIndex,
+           r.RAPDesc,
+           r.RAPLocation,
+           r2.RAP2Desc,
+           r2.RAPQuantity,
+           r2.RAPPriceAmount,
+           r2.RAPTotalAmount,
            d.MeasurementID,
            m.MeasurementCode,
            d.PCDDesc,
@@ -901,8 +902,14 @@ AS $$
            FunPCStatusOrder(pc.StatusID),
            pc.StatusID,
            CAST(FunPCStatusDesc(pc.StatusID) AS varchar(256)),
-           b.RAP2Index,
-           b.RAPFullName,
+           r2.RAP2Index,
+           CASE WHEN r2.RAP2ID IS NOT NULL THEN
+               CAST(CASE WHEN r.RAPDesc IS NOT DISTINCT FROM r2.RAP2Desc
+                         THEN coalesce(r.RAPDesc, '') || ' (' || coalesce(r.RAPLocation, '') || ')'
+                         ELSE coalesce(r.RAPDesc, '') || ' - ' || coalesce(r2.RAP2Desc, '')
+                              || ' (' || coalesce(r.RAPLocation, '') || ')'
+                    END AS varchar(618))
+           END,
            pc.ReceiptType,
            pc.ReceiptDesc,
            d.PCDIndex
@@ -914,7 +921,12 @@ AS $$
      AND pc.ReceiptDate < prm.DayAfter
     JOIN prj ON prj.ProjectID = pc.ProjectID
     LEFT JOIN mstProjectPCDetail d ON d.ReceiptCode = pc.ReceiptCode
-    LEFT JOIN vwProjectPCRAP2 b ON b.RAP2ID = d.RAP2ID
+    -- The budget line's columns as vwProjectPCRAP2 gives them, joined directly so that a
+    -- short period looks up only its own lines instead of building the whole view.
+    LEFT JOIN mstProjectRAP2 r2 ON r2.RAP2ID = d.RAP2ID
+    LEFT JOIN mstProjectRAP r
+      ON r.ProjectID = r2.ProjectID AND r.CoaID = r2.CoaID AND r.RAPIndex = r2.RAPIndex
+    LEFT JOIN vwCOA co ON co.CoaID = r2.CoaID
     LEFT JOIN prefMeasurement m ON m.MeasurementID = d.MeasurementID
     ORDER BY pc.ReceiptDate, pc.ReceiptCode, d.PCDIndex;
 $$;

@@ -11,7 +11,10 @@
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/workbook/RecordReader.h"
+#include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookFixtures.h"
+#include "platform/workbook/XlsxAppender.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "support/MessageScript.h"
 #include "support/ScreenDriver.h"
@@ -178,6 +181,7 @@ protected:
     void TearDown() override {
         delete view.data();
         TFmProjectSPKMandorProgressExcel::setFileChooser({});
+        TFmProjectSPKMandorProgressExcel::setTemplateChooser({});
         SessionContext.reset();
     }
 
@@ -508,3 +512,77 @@ TEST_F(ProgressImportScreenTest, TheRegisterOpensTheImportAndShowsItsReceipts) {
 }
 
 } // namespace
+
+TEST_F(ProgressImportScreenTest, TheTemplateListsApprovedLinesAndImportsOnceFilledIn) {
+    TFmProjectSPKMandorProgressExcel dlg;
+    const QString file = path(QStringLiteral("template.xlsx"));
+    TFmProjectSPKMandorProgressExcel::setTemplateChooser([file](QWidget*) { return file; });
+    {
+        MessageScript ms;
+        ms.expectMatching(MsgKind::Information, QRegularExpression(QStringLiteral(
+                                                    "^Template disimpan di .*template\\.xlsx")));
+        dlg.btnTemplate->click();
+    }
+    EXPECT_EQ(dlg.txtFileName->text(), file);
+    {
+        const workbook::Workbook book = workbook::Workbook::open(file);
+        EXPECT_EQ(book.sheetNames(), (QStringList{"HEADER", "DETAIL", "SPK", "PETUNJUK"}));
+        workbook::RecordReader reader(book.sheet(QStringLiteral("SPK")),
+                                      {{"SPKNO"},
+                                       {"SPKDINDEX", workbook::FieldType::WholeNumber},
+                                       {"SUDAH DIBAYAR", workbook::FieldType::Number},
+                                       {"SISA", workbook::FieldType::Number}});
+        QList<workbook::Record> lines;
+        QString error;
+        ASSERT_TRUE(reader.readAll(&lines, &error)) << error.toStdString();
+        QStringList listed;
+        for (const workbook::Record& l : lines)
+            listed << QStringLiteral("%1/%2 %3 %4")
+                          .arg(l.text("SPKNO"))
+                          .arg(l.wholeNumber("SPKDINDEX"))
+                          .arg(l.number("SUDAH DIBAYAR"), l.number("SISA"));
+        EXPECT_EQ(listed.size(), 5) << "every line of SPK-A, SPK-B and SPK-C";
+        EXPECT_TRUE(listed.contains(QStringLiteral("SPK-A/1 0 8")))
+            << listed.join(", ").toStdString();
+        EXPECT_TRUE(listed.contains(QStringLiteral("SPK-B/1 0 4")))
+            << listed.join(", ").toStdString();
+    }
+
+    // Filled in as a user would, below the headings the template wrote.
+    {
+        workbook::XlsxAppender fill(file);
+        const Book good = Book::good();
+        for (const QList<Value>& row : good.header)
+            fill.appendRow(QStringLiteral("HEADER"), row);
+        for (const QList<Value>& row : good.detail)
+            if (!row.isEmpty())
+                fill.appendRow(QStringLiteral("DETAIL"), row);
+        fill.commit();
+    }
+    process(dlg, file);
+    EXPECT_EQ(gridRows(dlg), kStaged);
+    {
+        MessageScript ms;
+        ms.expect(MsgKind::Confirmation, QStringLiteral("Apakah data akan diproses?"),
+                  MsgAnswer::Yes)
+            .expect(MsgKind::Information, QStringLiteral("Progress berhasil disimpan."));
+        dlg.TBtnSave->click();
+    }
+
+    // SPK-A and SPK-B now have a payment open: a new template offers only SPK-C.
+    TFmProjectSPKMandorProgressExcel again;
+    const QString second = path(QStringLiteral("template2.xlsx"));
+    TFmProjectSPKMandorProgressExcel::setTemplateChooser([second](QWidget*) { return second; });
+    {
+        MessageScript ms;
+        ms.expectAny(MsgKind::Information);
+        again.btnTemplate->click();
+    }
+    const workbook::Workbook book = workbook::Workbook::open(second);
+    workbook::RecordReader reader(book.sheet(QStringLiteral("SPK")), {{"SPKNO"}});
+    QList<workbook::Record> lines;
+    QString error;
+    ASSERT_TRUE(reader.readAll(&lines, &error));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].text("SPKNO"), "SPK-C");
+}

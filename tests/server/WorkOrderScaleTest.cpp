@@ -16,6 +16,7 @@ admin::ScaleGenerator::Options small(int seed) {
     o.firms = 5;
     o.workOrders = 60;
     o.lines = 1200;
+    o.vouchers = 200;
     o.seed = seed;
     o.lastDay = QDate(2025, 12, 31);
     return o;
@@ -83,6 +84,10 @@ TEST(WorkOrderScaleTest, GeneratesTheRequestedProjectConsistently) {
         count(
             "SELECT count(*) FROM mstProjectSPK s WHERE s.ProjectID = :p AND s.StatusDesc IS NULL"),
         0);
+    EXPECT_EQ(count("SELECT count(*) FROM mstProjectPC WHERE ProjectID = :p"), 200);
+    EXPECT_EQ(count("SELECT count(*) FROM mstProjectPCDetail d JOIN mstProjectRAP2 r ON r.RAP2ID = "
+                    "d.RAP2ID WHERE d.ProjectID = :p AND r.ProjectID <> d.ProjectID"),
+              0);
     // Approved work orders carry payments, so the register shows realized volume.
     EXPECT_GT(count("SELECT count(*) FROM mstProjectSPKPaymentDetail d JOIN mstProjectSPK s ON "
                     "s.SPKCode = d.SPKCode "

@@ -1,0 +1,117 @@
+#include "ProgressImportTemplate.h"
+
+#include "db/Dataset.h"
+#include "platform/workbook/XlsxWriter.h"
+
+namespace payments {
+
+namespace {
+
+// Lines of approved work orders (status 2) that can take a payment now (none open: every
+// earlier one closed or cancelled), with the progress of payments not cancelled.
+const char* const kPayableLines = R"sql(
+SELECT s.SPKCode, d.SPKDIndex, c.CompanyName, d.SPKDWorkDesc, m.MeasurementCode,
+       d.SPKDQuantity,
+       coalesce((SELECT sum(pd.PaymentQuantity)
+                 FROM mstProjectSPKPaymentDetail pd
+                 JOIN mstProjectSPKPayment p
+                   ON p.SPKCode = pd.SPKCode AND p.PaymentIndex = pd.PaymentIndex
+                 WHERE pd.SPKCode = d.SPKCode AND pd.SPKDIndex = d.SPKDIndex
+                   AND p.StatusID <> 3), 0) AS PaidQuantity
+FROM mstProjectSPK s
+JOIN mstProjectSPKDetail d ON d.SPKCode = s.SPKCode
+LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
+LEFT JOIN prefMeasurement m ON m.MeasurementID = d.MeasurementID
+WHERE s.ProjectID = :ProjectID AND s.StatusID = 2
+  AND NOT EXISTS (SELECT 1 FROM mstProjectSPKPayment o
+                  WHERE o.SPKCode = s.SPKCode AND o.StatusID NOT IN (5, 3))
+ORDER BY c.CompanyName, s.SPKCode, d.SPKDIndex
+)sql";
+
+const QList<std::pair<QString, QString>> kHelp = {
+    {"Sheet HEADER", QString()},
+    {"HEADERID", "Nomor urut kwitansi di file ini (bilangan bulat, tidak boleh kembar)."},
+    {"INVOICEDATE", "Tanggal kwitansi (sel tanggal, atau teks yyyy-mm-dd)."},
+    {"INVOICENO", "Nomor kwitansi."},
+    {"PERIODBEGIN", "Awal periode pembayaran."},
+    {"PERIODEND", "Akhir periode pembayaran."},
+    {"MANDORCODE", "Nama mandor persis seperti di daftar perusahaan."},
+    {QString(), QString()},
+    {"Sheet DETAIL", QString()},
+    {"HEADERID", "HEADERID dari kwitansi di sheet HEADER."},
+    {"SPKNO", "Nomor SPK (lihat sheet SPK); SPK harus milik mandor kwitansi."},
+    {"SPKDINDEX", "Nomor item SPK (lihat sheet SPK)."},
+    {"VOLUME", "Volume progress periode ini; jumlah dengan yang sudah dibayar tidak melebihi "
+               "volume SPK."},
+};
+
+} // namespace
+
+QList<ProgressImportTemplate::WorkOrderLine>
+ProgressImportTemplate::payableLines(db::Connection* connection, int projectID) {
+    db::Dataset ds(connection, QString::fromUtf8(kPayableLines));
+    ds.reopen({{QStringLiteral("ProjectID"), projectID}});
+    QList<WorkOrderLine> lines;
+    for (ds.first(); !ds.atEnd(); ds.next())
+        lines.append({ds.asString(u"SPKCode"), ds.asInt(u"SPKDIndex"), ds.asString(u"CompanyName"),
+                      ds.asString(u"SPKDWorkDesc"), ds.asString(u"MeasurementCode"),
+                      ds.asDecimal(u"SPKDQuantity"), ds.asDecimal(u"PaidQuantity")});
+    return lines;
+}
+
+void ProgressImportTemplate::write(const QString& path) const {
+    using namespace workbook;
+    XlsxWriter w(path);
+    CellStyle bold;
+    bold.bold = true;
+
+    w.addSheet(QStringLiteral("HEADER"));
+    const QStringList header = {"HEADERID",    "INVOICEDATE", "INVOICENO",
+                                "PERIODBEGIN", "PERIODEND",   "MANDORCODE"};
+    w.writeHeadings(1, header);
+    for (int c = 0; c < header.size(); ++c)
+        w.setColumnWidth(c, c == 5 ? 30 : 14);
+    w.freezeRows(1);
+
+    w.addSheet(QStringLiteral("DETAIL"));
+    w.writeHeadings(1, {"HEADERID", "SPKNO", "SPKDINDEX", "VOLUME"});
+    for (int c = 0; c < 4; ++c)
+        w.setColumnWidth(c, c == 1 ? 20 : 12);
+    w.freezeRows(1);
+
+    w.addSheet(QStringLiteral("SPK"));
+    const QStringList spk = {"SPKNO", "SPKDINDEX",  "MANDOR",        "URAIAN",
+                             "UNIT",  "VOLUME SPK", "SUDAH DIBAYAR", "SISA"};
+    w.writeHeadings(1, spk);
+    const QList<double> widths = {20, 10, 30, 40, 8, 14, 14, 14};
+    for (int c = 0; c < widths.size(); ++c)
+        w.setColumnWidth(c, widths[c]);
+    CellStyle volume;
+    volume.numberFormat = QStringLiteral("#,##0.0000;(#,##0.0000)");
+    int row = 2;
+    for (const WorkOrderLine& l : m_lines) {
+        w.writeRow(row, {l.spkCode, double(l.index), l.foreman, l.description, l.unit});
+        w.write(row, 5, l.quantity.toDouble(), volume);
+        w.write(row, 6, l.paid.toDouble(), volume);
+        w.write(row, 7, (l.quantity - l.paid).toDouble(), volume);
+        ++row;
+    }
+    w.freezeRows(1);
+    if (!m_lines.isEmpty())
+        w.setAutoFilter({1, 0, row - 1, int(spk.size()) - 1});
+
+    w.addSheet(QStringLiteral("PETUNJUK"));
+    w.setColumnWidth(0, 14);
+    w.setColumnWidth(1, 80);
+    row = 1;
+    for (const auto& [column, text] : kHelp) {
+        if (text.isEmpty())
+            w.write(row, 0, column, bold);
+        else
+            w.writeRow(row, {column, text});
+        ++row;
+    }
+    w.close();
+}
+
+} // namespace payments
