@@ -28,6 +28,10 @@ struct BackgroundQuery::Run {
     bool done = false;
     QString error;
     bool notified = false; // a drain is queued
+    // The reader's server session, so a cancel also stops the statement the server is still
+    // computing (a bound statement is computed in full before its first row leaves).
+    int backendPid = 0;
+    QString backendStart;
 };
 
 BackgroundQuery::BackgroundQuery(QObject* parent) : QObject(parent) {}
@@ -102,6 +106,16 @@ void BackgroundQuery::launch(Dataset* dataset, const ConnectionSettings& setting
         Connection conn;
         try {
             conn.open(settings);
+            {
+                QSqlQuery me = conn.exec(QStringLiteral(
+                    "SELECT pid, CAST(backend_start AS text) FROM pg_stat_activity WHERE pid = "
+                    "pg_backend_pid()"));
+                if (me.next()) {
+                    QMutexLocker lock(&run->mutex);
+                    run->backendPid = me.value(0).toInt();
+                    run->backendStart = me.value(1).toString();
+                }
+            }
             conn.begin();
             // one snapshot for every part; nothing written
             conn.query(
@@ -246,8 +260,29 @@ void BackgroundQuery::stop() {
     if (!m_run)
         return;
     m_run->cancel = true;
+    int pid = 0;
+    QString start;
+    {
+        QMutexLocker lock(&m_run->mutex);
+        if (!m_run->done) {
+            pid = m_run->backendPid;
+            start = m_run->backendStart;
+        }
+    }
     m_run.reset();
     disconnect(m_resetWatch);
+    // The server stops the reader's statement; the session is known by its process and
+    // start, so a later session with the same process number is never touched.
+    Connection* own = m_dataset ? m_dataset->connection() : nullptr;
+    if (pid > 0 && own && own->isOpen()) {
+        try {
+            own->exec(QStringLiteral("SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE "
+                                     "pid = :pid AND CAST(backend_start AS text) = :start"),
+                      {{QStringLiteral("pid"), pid}, {QStringLiteral("start"), start}});
+        } catch (const std::exception&) {
+            // the reader ends when it next reads a row anyway
+        }
+    }
 }
 
 void BackgroundQuery::cancel() {

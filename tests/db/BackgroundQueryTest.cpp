@@ -139,6 +139,34 @@ TEST(BackgroundQuery, PartsAreReadInTurnWithTheParametersInOneSnapshot) {
     EXPECT_EQ(ds.param(QStringLiteral("split")).toInt(), 2); // the dataset keeps them
 }
 
+// A statement the server computes in full before its first row (here a sorted one that
+// sleeps) is stopped on the server by the cancel, not left running to its end.
+TEST(BackgroundQuery, CancelStopsTheStatementOnTheServer) {
+    auto& tdb = database();
+    Dataset ds(&tdb.sa(), QStringLiteral("SELECT g FROM generate_series(1, 3) AS g WHERE "
+                                         "pg_sleep(10) IS NOT NULL ORDER BY g DESC"));
+    BackgroundQuery loader;
+    auto sleeping = [&] {
+        return tdb.sa()
+            .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event = "
+                                   "'PgSleep' AND pid <> pg_backend_pid()"))
+            .toInt();
+    };
+    loader.start(&ds);
+    QElapsedTimer t;
+    t.start();
+    while (sleeping() == 0 && t.elapsed() < 10000)
+        pump(20);
+    ASSERT_EQ(sleeping(), 1);
+    loader.cancel();
+    t.restart();
+    while (sleeping() > 0 && t.elapsed() < 5000)
+        pump(20);
+    EXPECT_EQ(sleeping(), 0);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_FALSE(ds.isOpen());
+}
+
 TEST(BackgroundQuery, EmptyResultLeavesAnOpenEmptyDataset) {
     Dataset ds(&database().sa(), QString::fromLatin1(kLinesSql));
     ds.setParam(QStringLiteral("n"), 0);
