@@ -7,6 +7,8 @@
 #include "TFmMain.h"
 #include "TFmPasswordChange.h"
 #include "TFmProjectSelect.h"
+#include "db/BackgroundQuery.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/MessageService.h"
 
@@ -102,6 +104,11 @@ void ScreenshotRunner::shoot(const QString& name, QWidget* widget) {
         err() << "not built: " << name << '\n';
         return;
     }
+    settle();
+    // registers read in the background: shoot them with their rows
+    for (ui::DataGrid* grid : widget->findChildren<ui::DataGrid*>())
+        if (grid->isLoading())
+            grid->loader()->waitForFinished();
     settle();
     const QString path = QDir(m_options.folder).filePath(name + QStringLiteral(".png"));
     if (widget->grab().save(path)) {

@@ -13,6 +13,7 @@
 #include "platform/ui/DataGrid.h"
 #include "support/TestDatabase.h"
 #include "tools/ScaleGenerator.h"
+#include "workorders/SpkQueries.h"
 #include "workorders/TDMSPK.h"
 
 #include <QApplication>
@@ -69,9 +70,9 @@ void BM_RegisterYearQuery(benchmark::State& state) {
 
 // The register's columns, grouped by foreman and number.
 void registerColumns(ui::DataGrid& grid) {
-    for (const char* f :
-         {"MandorName", "SPKCode", "StatusDesc", "SPKDate", "CoaFullName", "SPKDWorkDesc",
-          "SPKDQuantity", "SPKDPriceAmount", "SPKDTotalAmount", "RealisasiTotalAmount"}) {
+    for (const char* f : {"MandorName", "SPKCode", "StatusDesc", "SPKDate", "CoaFullName",
+                          "SPKDIndex", "SPKDWorkDesc", "SPKDQuantity", "SPKDPriceAmount",
+                          "SPKDTotalAmount", "RealisasiTotalAmount"}) {
         ui::GridColumn c(QString::fromLatin1(f), QString::fromLatin1(f));
         if (c.fieldName.endsWith(QLatin1String("Amount"))) {
             c.footer = ui::GridSummary::Sum;
@@ -80,23 +81,21 @@ void registerColumns(ui::DataGrid& grid) {
         grid.addColumn(c);
     }
     grid.setGroupColumns({QStringLiteral("MandorName"), QStringLiteral("SPKCode")});
+    grid.sortBy(QStringLiteral("SPKDIndex"), Qt::AscendingOrder);
 }
 
-// The year read in the background into the grouped grid on screen: the time until the first
-// rows are painted (firstRows) or until every row is in and grouped (all).
+// The year read in the background into the grouped grid on screen, as the register reads it
+// (the data module's parts through the grid's loader): the time until the first rows are
+// painted (firstRows) or until every row is in and grouped (all).
 void registerInBackground(benchmark::State& state, bool firstRows) {
     LargeProject& p = large();
     db::Dataset& ds = p.dm.adospProjectSPKMandorView;
-    ds.setParam(QStringLiteral("ProjectID"), p.projectID);
-    ds.setParam(QStringLiteral("PeriodBegin"), QDateTime(kLastDay.addYears(-1), QTime(0, 0)));
-    ds.setParam(QStringLiteral("PeriodEnd"), QDateTime(kLastDay, QTime(0, 0)));
     ui::DataGrid grid;
     registerColumns(grid);
     grid.setDataset(&ds);
     grid.resize(1200, 700);
     grid.show();
-    db::BackgroundQuery loader;
-    grid.setLoader(&loader);
+    db::BackgroundQuery& loader = *grid.loader();
     int rows = 0;
     for (auto _ : state) {
         bool painted = false;
@@ -113,7 +112,7 @@ void registerInBackground(benchmark::State& state, bool firstRows) {
         });
         QElapsedTimer t;
         t.start();
-        loader.start(&ds);
+        p.dm.openProjectSPKMandorView(p.projectID, kLastDay.addYears(-1), kLastDay, &loader);
         if (loader.isRunning() && !(firstRows && painted))
             loop.exec();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
@@ -144,6 +143,28 @@ void BM_RegisterYearQueryAndGrid(benchmark::State& state) {
         benchmark::DoNotOptimize(grid.rowCountVisible());
     }
     state.counters["rows"] = grid.rowCountVisible();
+}
+
+// Floor of the first rows: the register's first part with a bare QSqlQuery on an open
+// connection, until its first row.
+void BM_RegisterYearFirstRowBare(benchmark::State& state) {
+    LargeProject& p = large();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        {
+            db::Connection c;
+            c.open(p.db.sa().settings());
+            const qint64 connected = t.nsecsElapsed();
+            QSqlQuery q = c.exec(QString::fromLatin1(SpkQueries::kProjectSPKMandorViewFirst),
+                                 {{"ProjectID", p.projectID},
+                                  {"PeriodBegin", QDateTime(kLastDay.addYears(-1), QTime(0, 0))},
+                                  {"PeriodEnd", QDateTime(kLastDay, QTime(0, 0))}});
+            benchmark::DoNotOptimize(q.next());
+            state.SetIterationTime((t.nsecsElapsed() - connected) / 1e9);
+            c.close(); // the rest unread
+        }
+    }
 }
 
 // Floor: the same function read row by row with a bare QSqlQuery.
@@ -259,6 +280,10 @@ void BM_PrintQueryBare(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_RegisterYearBare)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RegisterYearFirstRowBare)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(BM_RegisterYearQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegisterYearQueryAndGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegisterYearFirstRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -279,8 +304,8 @@ int main(int argc, char** argv) {
         {{"register.year_query", "BM_RegisterYearQuery", "BM_RegisterYearBare", "<1000"},
          {"register.year_query_grid", "BM_RegisterYearQueryAndGrid", "BM_RegisterYearBare",
           "<1000"},
-         {"register.year_first_rows_painted", "BM_RegisterYearFirstRows", "BM_RegisterYearBare",
-          "<200"},
+         {"register.year_first_rows_painted", "BM_RegisterYearFirstRows",
+          "BM_RegisterYearFirstRowBare", "<200"},
          {"register.year_background_grid", "BM_RegisterYearBackgroundGrid", "BM_RegisterYearBare",
           "<1000"},
          {"workorder.save_200_lines", "BM_Save200Lines", "BM_Save200RoundTripsBare", "<75"},

@@ -6,6 +6,7 @@
 // are rolled back, so every iteration starts alike). Floors beside them: the
 // same year's rows read from a plain table, bare round trips, and the 200 lines
 // stored by plain INSERTs without any check.
+#include "BenchLines.h"
 #include "db/Dataset.h"
 #include "db/StoredProc.h"
 #include "support/TestCluster.h"
@@ -31,6 +32,8 @@ struct LargeProject {
         admin::ScaleGenerator::Options o;
         o.lastDay = kLastDay;
         admin::SqlSession statistics(skmtest::TestCluster::instance().superLogin(db.name()));
+        // Generating a year of a large project takes longer than a client statement may.
+        db.owner().exec(QStringLiteral("SELECT set_config('statement_timeout', '0', false)"));
         admin::ScaleGenerator generator(db.owner());
         generator.setScriptRunner(
             [&](const QString& sql) { statistics.execScript(sql, QStringLiteral("statistics")); });
@@ -67,6 +70,20 @@ void BM_RegisterPeriod(benchmark::State& state) {
     db::Dataset rows;
     for (auto _ : state) {
         view.open(rows);
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+    state.counters["rows"] = rows.rowCount();
+}
+
+// The year as the register screen reads it at once: the function's rows unsorted.
+void BM_RegisterYearScreenQuery(benchmark::State& state) {
+    LargeProject& p = large();
+    db::Dataset rows(&p.db.sa(), QString::fromLatin1(SpkQueries::kProjectSPKMandorView));
+    for (auto _ : state) {
+        rows.reopen(
+            {{QStringLiteral("ProjectID"), p.projectID},
+             {QStringLiteral("PeriodBegin"), QDateTime(kLastDay.addDays(-364), QTime(0, 0))},
+             {QStringLiteral("PeriodEnd"), QDateTime(kLastDay, QTime(0, 0))}});
         benchmark::DoNotOptimize(rows.rowCount());
     }
     state.counters["rows"] = rows.rowCount();
@@ -367,6 +384,7 @@ BENCHMARK(BM_RegisterPeriod)
     ->Arg(365)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(BM_RegisterYearScreenQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LabourItemList)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegisterYearFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveAndSubmit20Lines)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -378,8 +396,19 @@ BENCHMARK(BM_Save200LinesPlainInsert)->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchline::run(argc, argv,
+                   {{"workorders_server.register_week", "BM_RegisterPeriod/7", nullptr, nullptr},
+                    {"workorders_server.register_month", "BM_RegisterPeriod/31", nullptr, nullptr},
+                    {"workorders_server.register_year", "BM_RegisterPeriod/365",
+                     "BM_RegisterYearFloor", "<1000"},
+                    {"workorders_server.register_year_screen_query", "BM_RegisterYearScreenQuery",
+                     "BM_RegisterYearFloor", "<1000"},
+                    {"workorders_server.labour_items", "BM_LabourItemList", nullptr, nullptr},
+                    {"workorders_server.save_20_lines_and_submit", "BM_SaveAndSubmit20Lines",
+                     nullptr, nullptr},
+                    {"workorders_server.save_200_lines_one_call_each", "BM_Save200LinesOneCallEach",
+                     "BM_RoundTrips201", nullptr},
+                    {"workorders_server.save_200_lines_bulk", "BM_Save200LinesBulk",
+                     "BM_Save200LinesPlainInsert", "<75"}});
     return 0;
 }

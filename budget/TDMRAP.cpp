@@ -74,10 +74,13 @@ TDMRAP::~TDMRAP() {
         s_instance = nullptr;
 }
 
-void TDMRAP::openRealization(int projectID) {
+void TDMRAP::openRealization(int projectID, db::BackgroundQuery* linesLoader) {
     m_projectID = projectID;
     const db::ParamList p = {{QStringLiteral("ProjectID"), projectID}};
-    adospProjectRAPRealizationView.reopen(p);
+    if (linesLoader)
+        linesLoader->start(&adospProjectRAPRealizationView, p);
+    else
+        adospProjectRAPRealizationView.reopen(p);
     adodsProjectRAPSum.reopen(p);
     adospProjectRAPRealizationDetailView.close();
     readMonths();
@@ -88,10 +91,14 @@ void TDMRAP::readMonths() {
     monthlyLoader.start(&adospProjectRAPRealizationMonthly);
 }
 
-void TDMRAP::reloadRealization(int projectID) {
+void TDMRAP::reloadRealization(int projectID, db::BackgroundQuery* linesLoader) {
     m_projectID = projectID;
     const db::ParamList p = {{QStringLiteral("ProjectID"), projectID}};
-    for (db::Dataset* ds : {&adospProjectRAPRealizationView, &adospProjectRAPRealizationMonthly,
+    if (linesLoader && (adospProjectRAPRealizationView.isOpen() || linesLoader->isRunning()))
+        linesLoader->start(&adospProjectRAPRealizationView, p);
+    else if (adospProjectRAPRealizationView.isOpen())
+        adospProjectRAPRealizationView.reopen(p);
+    for (db::Dataset* ds : {&adospProjectRAPRealizationMonthly,
                             &adospProjectRAPRealizationDetailView, &adodsProjectRAPSum})
         if (ds->isOpen())
             ds->reopen(p);

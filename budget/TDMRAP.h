@@ -50,9 +50,10 @@ public:
     db::Dataset adodsProjectRAPSum;
 
     // Re-runs the lines and the totals for projectID, and starts reading their months.
-    void openRealization(int projectID);
+    // The lines are read in the background through `linesLoader` when one is given.
+    void openRealization(int projectID, db::BackgroundQuery* linesLoader = nullptr);
     // Re-runs whichever of them (and of the project's transactions) is open, for projectID.
-    void reloadRealization(int projectID);
+    void reloadRealization(int projectID, db::BackgroundQuery* linesLoader = nullptr);
     // Re-runs every transaction of the project the lines were opened for.
     void openProjectTransactions();
     // The same read in the background, so the export writes the lines meanwhile;

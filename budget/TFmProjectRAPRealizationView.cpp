@@ -114,10 +114,14 @@ TFmProjectRAPRealizationView::TFmProjectRAPRealizationView(QWidget* parent)
             &TFmProjectRAPRealizationView::updateChart);
     connect(cxGrid1->model(), &QAbstractItemModel::modelReset, this,
             &TFmProjectRAPRealizationView::updateChart);
+    // The lines are read in the background; the chart takes them all once they are in.
+    connect(cxGrid1->loader(), &db::BackgroundQuery::finished, this,
+            &TFmProjectRAPRealizationView::updateChart);
 
-    m_dm->openRealization(currentProject());
+    // The columns find their fields when the first rows arrive.
     cxGrid1->setDataset(&m_dm->adospProjectRAPRealizationView);
     cxGrid1->setGroupColumns({QStringLiteral("RAPModel")});
+    m_dm->openRealization(currentProject(), cxGrid1->loader());
     showTotals();
     updateChart();
 }
@@ -173,7 +177,7 @@ void TFmProjectRAPRealizationView::buildGrid() {
 }
 
 void TFmProjectRAPRealizationView::DoReloadData() {
-    m_dm->reloadRealization(currentProject());
+    m_dm->reloadRealization(currentProject(), cxGrid1->loader());
     showTotals();
     updateChart();
 }
@@ -216,7 +220,13 @@ void TFmProjectRAPRealizationView::cxGrid1CellDblClick(int datasetRow) {
     list.exec();
 }
 
+void TFmProjectRAPRealizationView::waitForLines() {
+    if (cxGrid1->isLoading())
+        cxGrid1->loader()->waitForFinished();
+}
+
 void TFmProjectRAPRealizationView::ToolButton7Click() {
+    waitForLines(); // the printout lists every line
     const QString name = m_dm->printTemplateName();
     try {
         const db::Dataset& sum = m_dm->adodsProjectRAPSum;
@@ -237,6 +247,7 @@ void TFmProjectRAPRealizationView::ToolButton5Click() {
     if (m_exportOpen)
         return;
     ReentryGuard guard(m_exportOpen);
+    waitForLines(); // the workbook lists every line
     const db::Dataset& sum = m_dm->adodsProjectRAPSum;
     TFMRAPToExcel dialog(sum.isOpen() ? sum.asString(u"ProjectCode") : QString(), this);
     dialog.exec();

@@ -44,6 +44,7 @@ private:
     void showTotals();
     void updateChart();
     void cxGrid1CellDblClick(int datasetRow);
+    void waitForLines(); // a print or an export needs every line
     void ToolButton7Click();
     void ToolButton5Click();
     void saveChart();

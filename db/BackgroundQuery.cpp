@@ -28,6 +28,10 @@ struct BackgroundQuery::Run {
     bool done = false;
     QString error;
     bool notified = false; // a drain is queued
+    // The reader's server session, so a cancel also stops the statement the server is still
+    // computing (a bound statement is computed in full before its first row leaves).
+    int backendPid = 0;
+    QString backendStart;
 };
 
 BackgroundQuery::BackgroundQuery(QObject* parent) : QObject(parent) {}
@@ -47,9 +51,29 @@ void BackgroundQuery::start(Dataset* dataset) {
     start(dataset, dataset->connection()->settings());
 }
 
+void BackgroundQuery::start(Dataset* dataset, const ParamList& params) {
+    start(dataset, params, {});
+}
+
+void BackgroundQuery::start(Dataset* dataset, const ParamList& params, const QStringList& parts) {
+    if (!dataset)
+        return;
+    if (!dataset->connection())
+        throw DbError(QStringLiteral("%1: no connection").arg(dataset->objectName()));
+    for (const auto& [name, value] : params)
+        dataset->setParam(name, value);
+    launch(dataset, dataset->connection()->settings(),
+           parts.isEmpty() ? QStringList{dataset->sql()} : parts);
+}
+
 void BackgroundQuery::start(Dataset* dataset, const ConnectionSettings& settings) {
     if (!dataset)
         return;
+    launch(dataset, settings, {dataset->sql()});
+}
+
+void BackgroundQuery::launch(Dataset* dataset, const ConnectionSettings& settings,
+                             const QStringList& sqls) {
     if (m_run)
         cancel();
     m_dataset = dataset;
@@ -65,7 +89,6 @@ void BackgroundQuery::start(Dataset* dataset, const ConnectionSettings& settings
 
     auto run = std::make_shared<Run>();
     m_run = run;
-    const QString sql = dataset->sql();
     const ParamList params = dataset->params();
     const int firstPage = std::min(m_firstPageSize, m_pageSize);
     const int pageSize = m_pageSize;
@@ -79,47 +102,68 @@ void BackgroundQuery::start(Dataset* dataset, const ConnectionSettings& settings
             this, [this, run] { drain(run); }, Qt::QueuedConnection);
     };
 
-    QThread* thread = QThread::create([run, settings, sql, params, firstPage, pageSize, post] {
+    QThread* thread = QThread::create([run, settings, sqls, params, firstPage, pageSize, post] {
         Connection conn;
         try {
             conn.open(settings);
-            conn.begin();
-            conn.exec(QStringLiteral("SELECT set_config('transaction_read_only', 'on', true)"));
-            QSqlQuery q = conn.exec(sql, params);
-            const QVector<FieldDef> fields = Dataset::resultFields(q.record());
             {
-                QMutexLocker lock(&run->mutex);
-                run->fields = fields;
-                run->haveFields = true;
+                QSqlQuery me = conn.exec(QStringLiteral(
+                    "SELECT pid, CAST(backend_start AS text) FROM pg_stat_activity WHERE pid = "
+                    "pg_backend_pid()"));
+                if (me.next()) {
+                    QMutexLocker lock(&run->mutex);
+                    run->backendPid = me.value(0).toInt();
+                    run->backendStart = me.value(1).toString();
+                }
             }
+            conn.begin();
+            // one snapshot for every part; nothing written
+            conn.query(
+                QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+            QVector<FieldDef> fields;
             std::vector<QVector<QVariant>> page;
             size_t limit = static_cast<size_t>(firstPage);
             page.reserve(limit);
-            while (!run->cancel.load(std::memory_order_relaxed) && q.next()) {
-                page.push_back(Dataset::readRow(q, fields));
-                if (page.size() >= limit) {
+            for (const QString& sql : sqls) {
+                QSqlQuery q = conn.exec(sql, params);
+                if (fields.isEmpty()) {
+                    fields = Dataset::resultFields(q.record());
+                    QMutexLocker lock(&run->mutex);
+                    run->fields = fields;
+                    run->haveFields = true;
+                }
+                while (!run->cancel.load(std::memory_order_relaxed) && q.next()) {
+                    page.push_back(Dataset::readRow(q, fields));
+                    if (page.size() >= limit) {
+                        QMutexLocker lock(&run->mutex);
+                        run->pages.push_back(std::move(page));
+                        post();
+                        lock.unlock();
+                        // pages grow: each costs the screen a pass over the rows it holds
+                        limit = limit < static_cast<size_t>(pageSize)
+                                    ? static_cast<size_t>(pageSize)
+                                    : std::min(limit * 2, static_cast<size_t>(pageSize) * 16);
+                        page = {};
+                        page.reserve(limit);
+                    }
+                }
+                if (run->cancel.load()) {
+                    // Closing drops the connection with the rest of the result unread.
+                    conn.close();
+                    return;
+                }
+                if (q.lastError().isValid())
+                    throw DbError(q.lastError().databaseText().trimmed().isEmpty()
+                                      ? q.lastError().text()
+                                      : q.lastError().databaseText().trimmed());
+                if (&sql != &sqls.last() && !page.empty()) {
+                    // a part ends: show what it gave before the next one starts
                     QMutexLocker lock(&run->mutex);
                     run->pages.push_back(std::move(page));
                     post();
-                    lock.unlock();
-                    // pages grow: each costs the screen a pass over the rows it holds
-                    limit = limit < static_cast<size_t>(pageSize)
-                                ? static_cast<size_t>(pageSize)
-                                : std::min(limit * 2, static_cast<size_t>(pageSize) * 16);
                     page = {};
-                    page.reserve(limit);
                 }
             }
-            if (run->cancel.load()) {
-                // Closing drops the connection with the rest of the result unread.
-                conn.close();
-                return;
-            }
-            if (q.lastError().isValid())
-                throw DbError(q.lastError().databaseText().trimmed().isEmpty()
-                                  ? q.lastError().text()
-                                  : q.lastError().databaseText().trimmed());
-            q = QSqlQuery();
             conn.commit();
             QMutexLocker lock(&run->mutex);
             run->pages.push_back(std::move(page));
@@ -216,8 +260,29 @@ void BackgroundQuery::stop() {
     if (!m_run)
         return;
     m_run->cancel = true;
+    int pid = 0;
+    QString start;
+    {
+        QMutexLocker lock(&m_run->mutex);
+        if (!m_run->done) {
+            pid = m_run->backendPid;
+            start = m_run->backendStart;
+        }
+    }
     m_run.reset();
     disconnect(m_resetWatch);
+    // The server stops the reader's statement; the session is known by its process and
+    // start, so a later session with the same process number is never touched.
+    Connection* own = m_dataset ? m_dataset->connection() : nullptr;
+    if (pid > 0 && own && own->isOpen()) {
+        try {
+            own->exec(QStringLiteral("SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE "
+                                     "pid = :pid AND CAST(backend_start AS text) = :start"),
+                      {{QStringLiteral("pid"), pid}, {QStringLiteral("start"), start}});
+        } catch (const std::exception&) {
+            // the reader ends when it next reads a row anyway
+        }
+    }
 }
 
 void BackgroundQuery::cancel() {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,13 @@ public:
     // dataset's connection unless given. A read still running is cancelled first.
     void start(Dataset* dataset);
     void start(Dataset* dataset, const ConnectionSettings& settings);
+    // Takes these parameter values for the dataset, as Dataset::reopen(params) would, and
+    // reads it.
+    void start(Dataset* dataset, const ParamList& params);
+    // The same, reading the rows of dataset->sql() as the given parts in turn, all with the
+    // dataset's parameters and in one snapshot: a small first part shows the first screenful
+    // before the server has made the rest.
+    void start(Dataset* dataset, const ParamList& params, const QStringList& parts);
     void cancel(); // stops reading; the rows read stay; emits cancelled()
 
     bool isRunning() const { return m_run != nullptr; }
@@ -62,6 +70,7 @@ signals:
 
 private:
     struct Run;
+    void launch(Dataset* dataset, const ConnectionSettings& settings, const QStringList& sqls);
     void drain(const std::shared_ptr<Run>& run);
     void stop(); // ends the current run without signals
     void finish();

@@ -2,6 +2,7 @@
 
 #include "FormFields.h"
 #include "app/SessionContext.h"
+#include "db/BackgroundQuery.h"
 #include "db/TransactionGuard.h"
 
 namespace {
@@ -237,8 +238,11 @@ void TDMCompany::openContactList(int companyID) {
     adodsContactList.reopen({{QStringLiteral("CompanyID"), companyID}});
 }
 
-void TDMCompany::openEmployees() {
-    adodsEmployee.reopen();
+void TDMCompany::openEmployees(db::BackgroundQuery* loader) {
+    if (loader)
+        loader->start(&adodsEmployee, db::ParamList{});
+    else
+        adodsEmployee.reopen();
 }
 
 void TDMCompany::openEmployeeLookups() {

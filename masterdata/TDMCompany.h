@@ -9,8 +9,9 @@
 #include <optional>
 
 namespace db {
+class BackgroundQuery;
 class Connection;
-}
+} // namespace db
 
 namespace masterdata {
 
@@ -55,7 +56,8 @@ public:
     void openCompanyLookups();
     void openCompanyContact(int companyID);
     void openContactList(int companyID);
-    void openEmployees();
+    // In the background through `loader` when one is given.
+    void openEmployees(db::BackgroundQuery* loader = nullptr);
     void openEmployeeLookups();
     // The positions of a department; none without one.
     void openJobTitles(std::optional<int> departmentID);

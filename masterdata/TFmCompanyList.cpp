@@ -1,8 +1,9 @@
 #include "TFmCompanyList.h"
 
 #include "TDMCompany.h"
-#include "app/ToolButtons.h"
 #include "TFmCompanyEntry.h"
+#include "app/ToolButtons.h"
+#include "db/BackgroundQuery.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/HeaderBand.h"
 #include "platform/ui/MessageService.h"
@@ -116,10 +117,19 @@ void TFmCompanyList::buildGrid() {
 }
 
 void TFmCompanyList::FormCreate() {
-    // Opened before the grid binds to it, so every column finds its field.
-    m_dm->adodsCompanyContactList.reopen();
+    // The columns find their fields when the first rows arrive.
     cxGrid1->setDataset(&m_dm->adodsCompanyContactList);
     cxGrid1->setGroupColumns({QStringLiteral("CompanyName")});
+    readCompanies();
+}
+
+void TFmCompanyList::readCompanies() {
+    // The register reads in the background (a running read is cancelled by the new one);
+    // the picker is a modal choice made from the keyboard, so it opens with every row.
+    if (m_mode == Mode::Register)
+        cxGrid1->loader()->start(&m_dm->adodsCompanyContactList);
+    else
+        m_dm->adodsCompanyContactList.reopen();
 }
 
 std::optional<CompanyPick> TFmCompanyList::pick(QWidget* parent) {
@@ -170,8 +180,8 @@ void TFmCompanyList::TBtnCompanyUpdateClick() {
 }
 
 void TFmCompanyList::TBtnCompanyRefreshClick() {
-    if (m_dm->adodsCompanyContactList.isOpen())
-        m_dm->adodsCompanyContactList.reopen();
+    if (m_dm->adodsCompanyContactList.isOpen() || cxGrid1->isLoading())
+        readCompanies();
 }
 
 // Select acts on the row the user sees focused; on a group row or with nothing

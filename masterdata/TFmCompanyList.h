@@ -46,6 +46,7 @@ public:
 
 private:
     void FormCreate();
+    void readCompanies();
     void buildGrid();
     void TBtnCompanyUpdateClick();
     void TBtnCompanyRefreshClick();

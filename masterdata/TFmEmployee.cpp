@@ -144,14 +144,17 @@ TFmEmployee::TFmEmployee(QWidget* parent)
     connect(TbtnClose, &QToolButton::clicked, this, &TFmEmployee::closeScreen);
     connect(cxGrid1, &ui::DataGrid::focusedRowChanged, this, &TFmEmployee::showDetails);
 
-    m_dm->openEmployees();
     cxGrid1->setDataset(&m_dm->adodsEmployee);
+    // the details follow the rows as they arrive
+    connect(&m_dm->adodsEmployee, &db::Dataset::rowsReset, this, &TFmEmployee::showDetails);
+    m_dm->openEmployees(cxGrid1->loader());
     showDetails();
 }
 
 void TFmEmployee::DoReloadData() {
-    if (m_dm->adodsEmployee.isOpen())
-        m_dm->openEmployees();
+    // a read still running is cancelled by the new one
+    if (m_dm->adodsEmployee.isOpen() || cxGrid1->isLoading())
+        m_dm->openEmployees(cxGrid1->loader());
     showDetails();
 }
 

@@ -1,5 +1,7 @@
 #include "TDMPKM.h"
 
+#include "db/BackgroundQuery.h"
+
 namespace materials {
 
 namespace {
@@ -30,13 +32,15 @@ TDMPKM::~TDMPKM() {
 }
 
 void TDMPKM::openProjectPKMView(const QString& departmentSymbol, int projectID, const QDate& start,
-                                const QDate& end) {
-    adodsProjectPKMView.close();
-    adodsProjectPKMView.setParam(QStringLiteral("DepartmentSymbol"), departmentSymbol);
-    adodsProjectPKMView.setParam(QStringLiteral("ProjectID"), projectID);
-    adodsProjectPKMView.setParam(QStringLiteral("PeriodStart"), QDateTime(start, QTime(0, 0)));
-    adodsProjectPKMView.setParam(QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0)));
-    adodsProjectPKMView.open();
+                                const QDate& end, db::BackgroundQuery* loader) {
+    const db::ParamList params = {{QStringLiteral("DepartmentSymbol"), departmentSymbol},
+                                  {QStringLiteral("ProjectID"), projectID},
+                                  {QStringLiteral("PeriodStart"), QDateTime(start, QTime(0, 0))},
+                                  {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}};
+    if (loader)
+        loader->start(&adodsProjectPKMView, params);
+    else
+        adodsProjectPKMView.reopen(params);
 }
 
 void TDMPKM::openMaterial() {

@@ -6,8 +6,9 @@
 #include <QObject>
 
 namespace db {
+class BackgroundQuery;
 class Connection;
-}
+} // namespace db
 
 namespace materials {
 
@@ -25,8 +26,9 @@ public:
     // Elements of type '01' with their unit.
     db::Dataset adodsMaterial;
 
+    // In the background through `loader` when one is given.
     void openProjectPKMView(const QString& departmentSymbol, int projectID, const QDate& start,
-                            const QDate& end);
+                            const QDate& end, db::BackgroundQuery* loader = nullptr);
     void openMaterial();
 
 private:

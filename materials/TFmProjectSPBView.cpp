@@ -124,8 +124,9 @@ TFmProjectSPBView::TFmProjectSPBView(QWidget* parent)
     datPeriodStart->setDate(QDate(today.year(), today.month(), 1));
     datPeriodEnd->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
     m_dm->openMaterial();
-    openQuery();
+    // The columns find their fields when the first rows arrive.
     cxGrid1->setDataset(&m_dm->adodsProjectPKMView);
+    openQuery();
     if (TDMMain* main = TDMMain::instance()) {
         grdProject->setDataset(&main->adodsProject);
         grdProject->setGroupColumns({QStringLiteral("ProjectYear")});
@@ -141,11 +142,12 @@ TFmProjectSPBView::TFmProjectSPBView(QWidget* parent)
 void TFmProjectSPBView::openQuery() {
     const int projectID = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
     m_dm->openProjectPKMView(SessionContext.DepartmentCode, projectID, datPeriodStart->date(),
-                             datPeriodEnd->date());
+                             datPeriodEnd->date(), cxGrid1->loader());
 }
 
 void TFmProjectSPBView::DoReloadData() {
-    if (m_dm->adodsProjectPKMView.isOpen())
+    // a read still running is cancelled by the new one
+    if (m_dm->adodsProjectPKMView.isOpen() || cxGrid1->isLoading())
         openQuery();
 }
 

@@ -3,6 +3,7 @@
 #include "ProgressMath.h"
 
 #include "app/SessionContext.h"
+#include "db/BackgroundQuery.h"
 #include "db/TransactionGuard.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPrinter.h"
@@ -198,11 +199,15 @@ void TDMSPKPayment::addProgressFields(db::Dataset& ds, ProgressKind kind) {
     });
 }
 
-void TDMSPKPayment::openPaymentView(int projectID, const QDate& begin, const QDate& end) {
-    adospProjectSPKMandorPaymentView.reopen(
-        {{QStringLiteral("ProjectID"), projectID},
-         {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
-         {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}});
+void TDMSPKPayment::openPaymentView(int projectID, const QDate& begin, const QDate& end,
+                                    db::BackgroundQuery* loader) {
+    const db::ParamList params = {{QStringLiteral("ProjectID"), projectID},
+                                  {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
+                                  {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}};
+    if (loader)
+        loader->start(&adospProjectSPKMandorPaymentView, params);
+    else
+        adospProjectSPKMandorPaymentView.reopen(params);
 }
 
 void TDMSPKPayment::openSPKMandorList(int projectID, int companyID) {

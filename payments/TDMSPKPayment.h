@@ -12,8 +12,9 @@
 #include <optional>
 
 namespace db {
+class BackgroundQuery;
 class Connection;
-}
+} // namespace db
 
 namespace payments {
 
@@ -56,7 +57,9 @@ public:
     // A staged progress import batch with the amounts its payments would get (BatchID).
     db::Dataset adospProjectSPKProgressImportView;
 
-    void openPaymentView(int projectID, const QDate& begin, const QDate& end);
+    // In the background through `loader` when one is given.
+    void openPaymentView(int projectID, const QDate& begin, const QDate& end,
+                         db::BackgroundQuery* loader = nullptr);
     void openSPKMandorList(int projectID, int companyID);
     void openReceiptPayments(const QString& receiptCode);
     void openProgressImportView(int batchID);

@@ -94,12 +94,12 @@ TFmProjectSPKMandorPaymentView::TFmProjectSPKMandorPaymentView(QWidget* parent)
     const QDate today = QDate::currentDate();
     datPeriodStart->setDate(weekStart(today));
     datPeriodEnd->setDate(weekEnd(today));
-    openQuery();
     m_dm->adodsSPKPaymentPrint.close();
     m_dm->adodsSPKPaymentPrint2.close();
-    // Bound after the query opened, so every column finds its field.
+    // The columns find their fields when the first rows arrive.
     cxGrid1->setDataset(&m_dm->adospProjectSPKMandorPaymentView);
     cxGrid1->setGroupColumns({QStringLiteral("ReceiptCode")});
+    openQuery();
 }
 
 void TFmProjectSPKMandorPaymentView::buildGrid() {
@@ -138,11 +138,13 @@ void TFmProjectSPKMandorPaymentView::buildGrid() {
 
 void TFmProjectSPKMandorPaymentView::openQuery() {
     const int projectID = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
-    m_dm->openPaymentView(projectID, datPeriodStart->date(), datPeriodEnd->date());
+    m_dm->openPaymentView(projectID, datPeriodStart->date(), datPeriodEnd->date(),
+                          cxGrid1->loader());
 }
 
 void TFmProjectSPKMandorPaymentView::DoReloadData() {
-    if (m_dm->adospProjectSPKMandorPaymentView.isOpen())
+    // a read still running is cancelled by the new one
+    if (m_dm->adospProjectSPKMandorPaymentView.isOpen() || cxGrid1->isLoading())
         openQuery();
 }
 

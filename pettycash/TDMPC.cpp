@@ -2,6 +2,7 @@
 
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
+#include "db/BackgroundQuery.h"
 #include "db/Connection.h"
 #include "db/TransactionGuard.h"
 #include "platform/report/ReportError.h"
@@ -168,11 +169,15 @@ TDMPC::~TDMPC() {
 }
 
 void TDMPC::openProjectPCView(const QString& departmentCode, int projectID, const QDate& begin,
-                              const QDate& end) {
-    adospProjectPCView.reopen({{QStringLiteral("DepartmentCode"), departmentCode},
-                               {QStringLiteral("ProjectID"), projectID},
-                               {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
-                               {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}});
+                              const QDate& end, db::BackgroundQuery* loader) {
+    const db::ParamList params = {{QStringLiteral("DepartmentCode"), departmentCode},
+                                  {QStringLiteral("ProjectID"), projectID},
+                                  {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
+                                  {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}};
+    if (loader)
+        loader->start(&adospProjectPCView, params);
+    else
+        adospProjectPCView.reopen(params);
 }
 
 void TDMPC::openProjectPCGenerate(const QString& departmentCode, int projectID,

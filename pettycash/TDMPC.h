@@ -10,8 +10,9 @@
 #include <optional>
 
 namespace db {
+class BackgroundQuery;
 class Connection;
-}
+} // namespace db
 
 namespace pettycash {
 
@@ -51,8 +52,9 @@ public:
     // Printout rows of one voucher (frxReportReceipt).
     db::Dataset adodsProjectReceiptPrint;
 
+    // In the background through `loader` when one is given.
     void openProjectPCView(const QString& departmentCode, int projectID, const QDate& begin,
-                           const QDate& end);
+                           const QDate& end, db::BackgroundQuery* loader = nullptr);
     void openProjectPCGenerate(const QString& departmentCode, int projectID, const QString& pcCode);
     void openProjectRAP2(int projectID);
     void openMeasurement();

@@ -89,8 +89,9 @@ TFmProjectPCView2::TFmProjectPCView2(QWidget* parent)
     const QDate today = QDate::currentDate();
     datPeriodStart->setDate(weekStart(today));
     datPeriodEnd->setDate(weekStart(today).addDays(6));
-    openQuery();
+    // The columns find their fields when the first rows arrive.
     cxGrid1->setDataset(&m_dm->adospProjectPCView);
+    openQuery();
     // Every change of either date re-queries at once.
     connect(datPeriodStart, &ui::DateEdit::dateChanged, this, &TFmProjectPCView2::DoReloadData);
     connect(datPeriodEnd, &ui::DateEdit::dateChanged, this, &TFmProjectPCView2::DoReloadData);
@@ -134,11 +135,12 @@ void TFmProjectPCView2::buildGrid() {
 void TFmProjectPCView2::openQuery() {
     const int projectID = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
     m_dm->openProjectPCView(SessionContext.DepartmentCode, projectID, datPeriodStart->date(),
-                            datPeriodEnd->date());
+                            datPeriodEnd->date(), cxGrid1->loader());
 }
 
 void TFmProjectPCView2::DoReloadData() {
-    if (m_dm->adospProjectPCView.isOpen())
+    // a read still running is cancelled by the new one
+    if (m_dm->adospProjectPCView.isOpen() || cxGrid1->isLoading())
         openQuery();
 }
 

@@ -1,6 +1,7 @@
 #include "TDMProject.h"
 
 #include "app/SessionContext.h"
+#include "db/BackgroundQuery.h"
 #include "db/TransactionGuard.h"
 
 #include <QSqlQuery>
@@ -217,8 +218,11 @@ TDMProject::~TDMProject() {
         s_instance = nullptr;
 }
 
-void TDMProject::openProjects() {
-    adodsProject.reopen();
+void TDMProject::openProjects(db::BackgroundQuery* loader) {
+    if (loader)
+        loader->start(&adodsProject, db::ParamList{});
+    else
+        adodsProject.reopen();
 }
 
 void TDMProject::openTeam(int projectID) {

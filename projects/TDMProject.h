@@ -9,8 +9,9 @@
 #include <optional>
 
 namespace db {
+class BackgroundQuery;
 class Connection;
-}
+} // namespace db
 
 namespace projects {
 
@@ -40,7 +41,8 @@ public:
     db::Dataset adodsJobTitle;
     db::Dataset adodsStatus;
 
-    void openProjects();
+    // In the background through `loader` when one is given.
+    void openProjects(db::BackgroundQuery* loader = nullptr);
     void openTeam(int projectID);
     void openProjectLookups();
     void openTeamLookups();

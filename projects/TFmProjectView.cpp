@@ -5,6 +5,7 @@
 #include "TFmProjectTeamSubmit.h"
 #include "TFmProjectTeamUpdate.h"
 #include "app/ReentryGuard.h"
+#include "db/BackgroundQuery.h"
 #include "db/DbError.h"
 #include "masterdata/FormFields.h"
 #include "platform/ui/DataGrid.h"
@@ -184,11 +185,13 @@ TFmProjectView::TFmProjectView(QWidget* parent)
             &TFmProjectView::btnSupplierBrowseClick);
     connect(cxGrid1, &ui::DataGrid::focusedRowChanged, this, &TFmProjectView::dsProjectDataChange);
 
-    m_dm->openProjects();
     m_dm->openTeam(0);
+    // The columns find their fields when the first rows arrive.
     cxGrid1->setDataset(&m_dm->adodsProject);
     cxGrid1->setGroupColumns({QStringLiteral("ProjectYear")});
     grdTeam->setDataset(&m_dm->adodsProjectTeam);
+    connect(cxGrid1->loader(), &db::BackgroundQuery::finished, this, &TFmProjectView::projectsRead);
+    m_dm->openProjects(cxGrid1->loader());
     dsProjectDataChange();
 }
 
@@ -203,10 +206,21 @@ QString TFmProjectView::detailText(const QString& field) const {
 }
 
 void TFmProjectView::DoReloadData() {
-    const int project = focusedProjectID();
-    if (m_dm->adodsProject.isOpen())
-        m_dm->openProjects();
-    for (int r = 0; r < m_dm->adodsProject.rowCount(); ++r)
+    if (!m_dm->adodsProject.isOpen() && !cxGrid1->isLoading()) {
+        m_teamProjectID = -1;
+        dsProjectDataChange();
+        return;
+    }
+    // a reload during a read keeps the project focused before the first one
+    if (!cxGrid1->isLoading())
+        m_refocusProject = focusedProjectID();
+    m_dm->openProjects(cxGrid1->loader());
+}
+
+void TFmProjectView::projectsRead() {
+    const int project = m_refocusProject;
+    m_refocusProject = 0;
+    for (int r = 0; project != 0 && r < m_dm->adodsProject.rowCount(); ++r)
         if (m_dm->adodsProject.value(r, u"ProjectID").toInt() == project)
             cxGrid1->focusDatasetRow(r);
     m_teamProjectID = -1;

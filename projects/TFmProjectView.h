@@ -51,6 +51,7 @@ public:
 
 private:
     void dsProjectDataChange();
+    void projectsRead(); // the register's rows are all in
     std::optional<TeamMemberKey> focusedMember(const QString& refusal) const;
     void PO1Click();
     void Initial1Click();
@@ -61,6 +62,7 @@ private:
     TDMProject* m_dm;
     QHash<QString, QLineEdit*> m_details;
     int m_teamProjectID = -1;
+    int m_refocusProject = 0; // focused again once a reload has read every row
     bool m_dialogOpen = false;
 };
 

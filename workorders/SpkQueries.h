@@ -78,6 +78,31 @@ LEFT JOIN prefMeasurement m ON m.MeasurementID = r2.MeasurementID
 WHERE r2.RAP2ID = prm.RAP2ID
 )sql";
 
+// The work-order register of a period: the columns of procProjectSPKMandorViewR2, read
+// from FunProjectSPKMandorViewRows without its sort; the grid groups them by foreman and
+// number and orders the lines. Parameters :ProjectID, :PeriodBegin, :PeriodEnd (days, both
+// included). kProjectSPKMandorView reads every row; a background read takes the same rows
+// as the two parts below, the first few work orders (rows at once) and then the rest.
+#define SKM_SPK_REGISTER_SELECT(slice)                                                             \
+    "SELECT v.SPKCode, v.SPKDate, v.ProjectID, v.ProjectCode, v.ProjectName, v.ProjectYear,\n"     \
+    "       v.City, v.Province, v.ProjectManager, v.ProjectCompanyName, v.CompanyID,\n"            \
+    "       v.MandorName, v.MandorTelp, v.SPKRetensionPercentage, v.SPKPPhPercentage,\n"           \
+    "       v.SPKTotalAmount, v.SPKDesc3, v.StatusID, v.StatusDesc, v.SPKDIndex, v.RAP2ID,\n"      \
+    "       v.CoaID, v.Category, v.CategorySub, v.CoaFullName, v.CoaCode, v.CoaName,\n"            \
+    "       v.RAPIndex, v.RAPDesc, v.RAPLocation, v.RAP2Index, v.RAP2Desc, v.SPKDWorkDesc,\n"      \
+    "       v.MeasurementID, v.MeasurementCode, v.SPKDQuantity, v.SPKDPriceAmount,\n"              \
+    "       v.SPKDTotalAmount, v.SPKDDesc, v.RealisasiQuantity, v.RealisasiTotalAmount,\n"         \
+    "       v.RealisasiPercentage, v.SPKPPn\n"                                                     \
+    "FROM FunProjectSPKMandorViewRows(CAST(:ProjectID AS integer),\n"                              \
+    "    CAST(:PeriodBegin AS timestamp), CAST(:PeriodEnd AS timestamp), " slice ") v\n"
+
+inline constexpr const char* kProjectSPKMandorView = SKM_SPK_REGISTER_SELECT("0, NULL");
+// The first work orders of the period's order: enough lines for a screenful.
+inline constexpr const char* kProjectSPKMandorViewFirst = SKM_SPK_REGISTER_SELECT("0, 10");
+inline constexpr const char* kProjectSPKMandorViewRest = SKM_SPK_REGISTER_SELECT("10, NULL");
+
+#undef SKM_SPK_REGISTER_SELECT
+
 // The rows of one work order's printout (dataset frxSPKPrint): one row per
 // line in line order, one row with empty line columns for a work order
 // without lines. Project manager and director as vwProjectLeader names them.

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include "app/SessionContext.h"
+#include "db/BackgroundQuery.h"
 #include "db/TransactionGuard.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPrinter.h"
@@ -40,11 +41,6 @@ SELECT s.SPKCode, s.SPKDate, s.ProjectID, s.CompanyID, c.CompanyName AS MandorNa
 FROM prm
 JOIN mstProjectSPK s ON s.SPKCode = prm.SPKCode
 LEFT OUTER JOIN mstCompany c ON c.CompanyID = s.CompanyID
-)SQL";
-
-const char* const kViewSql = R"SQL(
-SELECT * FROM procProjectSPKMandorViewR2(CAST(:ProjectID AS integer),
-    CAST(:PeriodBegin AS timestamp), CAST(:PeriodEnd AS timestamp))
 )SQL";
 
 // All lines of a work order in one call (procProjectSPKMandorDetailEntry's checks,
@@ -85,7 +81,7 @@ TDMSPK::TDMSPK(db::Connection* connection, QObject* parent)
       adodsProjectRAPUpah(connection, sql(SpkQueries::kProjectRAPUpah)),
       adodsProjectRAPUpahDetail(connection, sql(SpkQueries::kProjectRAPUpahDetail)),
       adodsSPKDetail(connection, sql(kSPKDetailSql)),
-      adospProjectSPKMandorView(connection, sql(kViewSql)),
+      adospProjectSPKMandorView(connection, sql(SpkQueries::kProjectSPKMandorView)),
       adodsSPKPrint(connection, sql(SpkQueries::kSPKPrint)), m_connection(connection),
       m_header(connection, sql(kSPKHeaderSql)),
       m_entry(connection, QStringLiteral("procProjectSPKMandorEntry")),
@@ -173,11 +169,17 @@ void TDMSPK::openSPKDetail(const QString& spkCode) {
     adodsSPKDetail.reopen({{QStringLiteral("SPKCode"), spkCode}});
 }
 
-void TDMSPK::openProjectSPKMandorView(int projectID, const QDate& begin, const QDate& end) {
-    adospProjectSPKMandorView.reopen(
-        {{QStringLiteral("ProjectID"), projectID},
-         {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
-         {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}});
+void TDMSPK::openProjectSPKMandorView(int projectID, const QDate& begin, const QDate& end,
+                                      db::BackgroundQuery* loader) {
+    const db::ParamList params = {{QStringLiteral("ProjectID"), projectID},
+                                  {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
+                                  {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}};
+    if (loader)
+        loader->start(&adospProjectSPKMandorView, params,
+                      {QString::fromLatin1(SpkQueries::kProjectSPKMandorViewFirst),
+                       QString::fromLatin1(SpkQueries::kProjectSPKMandorViewRest)});
+    else
+        adospProjectSPKMandorView.reopen(params);
 }
 
 std::optional<WorkOrderRecord> TDMSPK::read(const QString& spkCode) {

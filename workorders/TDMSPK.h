@@ -12,8 +12,9 @@
 #include <optional>
 
 namespace db {
+class BackgroundQuery;
 class Connection;
-}
+} // namespace db
 
 namespace workorders {
 
@@ -38,7 +39,8 @@ public:
     db::Dataset adodsProjectRAPUpahDetail;
     // The lines of one work order (SPKCode), edited in memory by the entry dialog.
     db::Dataset adodsSPKDetail;
-    // Register rows: one per work-order line (ProjectID, PeriodBegin, PeriodEnd).
+    // Register rows: one per work-order line (ProjectID, PeriodBegin, PeriodEnd), in no
+    // particular order (the register's grid groups and orders them).
     db::Dataset adospProjectSPKMandorView;
     // The rows of one work order's printout (SPKCode); templates see it as frxSPKPrint.
     db::Dataset adodsSPKPrint;
@@ -47,7 +49,9 @@ public:
     void openProjectRAPUpahDetail(int rap2ID);
     void openMeasurement();
     void openSPKDetail(const QString& spkCode);
-    void openProjectSPKMandorView(int projectID, const QDate& begin, const QDate& end);
+    // Reads the register rows; in the background through `loader` when one is given.
+    void openProjectSPKMandorView(int projectID, const QDate& begin, const QDate& end,
+                                  db::BackgroundQuery* loader = nullptr);
 
     // One stored work order (its header and foreman), or nothing when there is none.
     std::optional<WorkOrderRecord> read(const QString& spkCode);

@@ -77,10 +77,12 @@ TFmProjectSPKMandorView::TFmProjectSPKMandorView(QWidget* parent)
     const QDate today = QDate::currentDate();
     datPeriodStart->setDate(weekStart(today));
     datPeriodEnd->setDate(weekEnd(today));
-    openQuery();
-    // Bound after the query opened, so every column finds its field.
+    // The columns find their fields when the first rows arrive.
     cxGrid1->setDataset(&m_dm->adospProjectSPKMandorView);
     cxGrid1->setGroupColumns({QStringLiteral("MandorName"), QStringLiteral("SPKCode")});
+    // rows come as the server makes them: each work order's lines in their order
+    cxGrid1->sortBy(QStringLiteral("SPKDIndex"), Qt::AscendingOrder);
+    openQuery();
 }
 
 QDate TFmProjectSPKMandorView::weekStart(const QDate& day) {
@@ -138,11 +140,13 @@ void TFmProjectSPKMandorView::buildGrid() {
 
 void TFmProjectSPKMandorView::openQuery() {
     const int projectID = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
-    m_dm->openProjectSPKMandorView(projectID, datPeriodStart->date(), datPeriodEnd->date());
+    m_dm->openProjectSPKMandorView(projectID, datPeriodStart->date(), datPeriodEnd->date(),
+                                   cxGrid1->loader());
 }
 
 void TFmProjectSPKMandorView::DoReloadData() {
-    if (m_dm->adospProjectSPKMandorView.isOpen())
+    // a read still running is cancelled by the new one
+    if (m_dm->adospProjectSPKMandorView.isOpen() || cxGrid1->isLoading())
         openQuery();
 }
 

@@ -129,6 +129,19 @@ void DataGrid::setLoader(db::BackgroundQuery* loader) {
                                    [](const QString& message) { MessageService::error(message); });
 }
 
+db::BackgroundQuery* DataGrid::loader() {
+    if (!m_loader) {
+        auto* own = new db::BackgroundQuery(this);
+        own->setObjectName(QStringLiteral("gridLoader"));
+        setLoader(own);
+    }
+    return m_loader;
+}
+
+bool DataGrid::isLoading() const {
+    return m_loader && m_loader->isRunning();
+}
+
 bool DataGrid::isLoadBarVisible() const {
     return !m_loadBar->isHidden();
 }

@@ -57,6 +57,11 @@ public:
     // a failed read in the standard error box.
     void setLoader(db::BackgroundQuery* loader);
     bool isLoadBarVisible() const;
+    // The grid's own background reader ("gridLoader"), made and attached on first use;
+    // registers start their reads with it.
+    db::BackgroundQuery* loader();
+    // A background read into the grid is running.
+    bool isLoading() const;
 
     // Columns and bands
     int columnCount() const;

@@ -10,6 +10,7 @@ GRANT EXECUTE ON FUNCTION procProjectSPKMandorDetailEntryBulk(varchar, varchar, 
 GRANT EXECUTE ON FUNCTION procProjectSPKMandorSubmit(varchar, varchar, varchar, integer, varchar) TO sa;
 GRANT EXECUTE ON FUNCTION procProjectSPKMandorDelete(varchar) TO sa;
 GRANT EXECUTE ON FUNCTION procProjectSPKMandorViewR2(integer, timestamp, timestamp) TO sa;
+GRANT EXECUTE ON FUNCTION FunProjectSPKMandorViewRows(integer, timestamp, timestamp, bigint, bigint) TO sa;
 
 -- ---------------------------------------------------------------- sa: budget rules (10_budget_common.sql)
 GRANT EXECUTE ON FUNCTION FunRAPCommittedVolume(integer) TO sa;

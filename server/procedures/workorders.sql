@@ -710,32 +710,25 @@ $$;
 COMMENT ON FUNCTION procProjectSPKMandorSetStatus(varchar, integer, varchar, varchar) IS
     'Status change by the approving office: approve 11 -> 2; terminate 11 or 2 -> 5; cancel 1, 11 or 2 -> 3. StatusDesc follows FunSPKStatusDesc; ModifyBy/ModifyFrom/ModifyTime are set. Refuses with nothing changed: unknown target status (20), not found (08), transition not allowed (21).';
 
--- The register of a period. Shaped for a year of a large project (100,000
--- lines): the work orders of the period are ranked once by foreman and number
--- (5,000 text comparisons instead of sorting every line by text), payments are
--- summed once per line, the project and its manager are read once, and the
--- lines are then sorted by two integers. Custom plans see the real period, so
--- a week takes index lookups and a year hash joins; work_mem lets the year
--- sort in memory; JIT only adds compile time here.
-CREATE OR REPLACE FUNCTION procProjectSPKMandorViewR2(
-    ProjectID integer,
-    PeriodBegin timestamp,
-    PeriodEnd timestamp)
-RETURNS SETOF typProjectSPKMandorView
-LANGUAGE plpgsql
+-- The register's rows of a period, in no particular order, each with the rank of its work
+-- order by foreman and number (HeaderOrder); SkipHeaders and TakeHeaders (null: all) take a
+-- slice of the ranked work orders. A plain SQL function, so it is planned inside the query
+-- that reads it, with that query's values: the register screen reads the first few work
+-- orders (key lookups, rows at once) and then the rest (hash joins) in one snapshot, and the
+-- grid groups and orders them; procProjectSPKMandorViewR2 reads them all, sorted. The
+-- period's work orders are ranked once (5,000 text comparisons for a year instead of sorting
+-- every line by text), payments are summed once per line of the slice, and the project with
+-- its manager is read once.
+CREATE OR REPLACE FUNCTION FunProjectSPKMandorViewRows(
+    ForProjectID integer,
+    FromDate timestamp,
+    ToDate timestamp,
+    SkipHeaders bigint,
+    TakeHeaders bigint)
+RETURNS SETOF typProjectSPKMandorViewRow
+LANGUAGE sql
 STABLE
-SECURITY DEFINER
-SET search_path = public
-SET plan_cache_mode = force_custom_plan
-SET work_mem = '64MB'
-SET jit = off
 AS $$
-DECLARE
-    v_project integer := procProjectSPKMandorViewR2.ProjectID;
-    v_first timestamp := CAST(CAST(procProjectSPKMandorViewR2.PeriodBegin AS date) AS timestamp);
-    v_after timestamp := CAST(CAST(procProjectSPKMandorViewR2.PeriodEnd AS date) + 1 AS timestamp);
-BEGIN
-    RETURN QUERY
     WITH hdr AS MATERIALIZED (
         SELECT s.SPKCode, s.SPKDate, s.CompanyID, c.CompanyName, c.CompanyFixedPhone,
                s.SPKRetensionPercentage, s.SPKPPhPercentage, s.SPKTotalAmount, s.SPKDesc3,
@@ -743,9 +736,12 @@ BEGIN
                row_number() OVER (ORDER BY c.CompanyName, s.SPKCode) AS HeaderOrder
         FROM mstProjectSPK s
         LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
-        WHERE s.ProjectID = v_project
-          AND s.SPKDate >= v_first
-          AND s.SPKDate < v_after
+        WHERE s.ProjectID = FunProjectSPKMandorViewRows.ForProjectID
+          AND s.SPKDate >= CAST(CAST(FunProjectSPKMandorViewRows.FromDate AS date) AS timestamp)
+          AND s.SPKDate < CAST(CAST(FunProjectSPKMandorViewRows.ToDate AS date) + 1 AS timestamp)
+        ORDER BY c.CompanyName, s.SPKCode
+        OFFSET coalesce(FunProjectSPKMandorViewRows.SkipHeaders, 0)
+        LIMIT FunProjectSPKMandorViewRows.TakeHeaders
     ),
     paid AS (
         SELECT pd.SPKCode, pd.SPKDIndex, sum(pd.PaymentQuantity) AS Quantity
@@ -762,7 +758,7 @@ BEGIN
         FROM mstProject p
         LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectClientCompanyID
         LEFT JOIN vwProjectLeader pl ON pl.ProjectID = p.ProjectID
-        WHERE p.ProjectID = v_project
+        WHERE p.ProjectID = FunProjectSPKMandorViewRows.ForProjectID
     )
     SELECT CAST(h.SPKCode AS varchar(100)),
            h.SPKDate,
@@ -808,7 +804,8 @@ BEGIN
            CAST(CASE WHEN coalesce(d.SPKDQuantity, 0) = 0 THEN 0
                      ELSE coalesce(paid.Quantity, 0) / d.SPKDQuantity * 100
                 END AS numeric(32, 6)),
-           h.SPKPPn
+           h.SPKPPn,
+           h.HeaderOrder
     FROM hdr h
     CROSS JOIN prj pr
     LEFT JOIN mstProjectSPKDetail d ON d.SPKCode = h.SPKCode
@@ -818,7 +815,42 @@ BEGIN
     LEFT JOIN vwCOA co ON co.CoaID = r2.CoaID
     LEFT JOIN prefMeasurement m ON m.MeasurementID = d.MeasurementID
     LEFT JOIN paid ON paid.SPKCode = d.SPKCode AND paid.SPKDIndex = d.SPKDIndex
-    ORDER BY h.HeaderOrder, d.SPKDIndex;
+$$;
+COMMENT ON FUNCTION FunProjectSPKMandorViewRows(integer, timestamp, timestamp, bigint, bigint) IS
+    'The rows of procProjectSPKMandorViewR2 for ForProjectID and the days FromDate to ToDate (date parts, both included), in no particular order, each with HeaderOrder: the rank (from 1) of its work order by foreman name and number among the period''s work orders. Only the work orders ranked after the first SkipHeaders (null: 0), at most TakeHeaders of them (null: all). Read by the register screen (the grid groups and orders the rows) and, sorted by HeaderOrder and SPKDIndex, by procProjectSPKMandorViewR2.';
+
+-- The register of a period, ordered: the rows of FunProjectSPKMandorViewRows sorted by two
+-- integers (the work order's rank, the line). Custom plans see the real period, so a week
+-- takes index lookups and a year hash joins; work_mem lets the year sort in memory; JIT only
+-- adds compile time here.
+CREATE OR REPLACE FUNCTION procProjectSPKMandorViewR2(
+    ProjectID integer,
+    PeriodBegin timestamp,
+    PeriodEnd timestamp)
+RETURNS SETOF typProjectSPKMandorView
+LANGUAGE plpgsql
+STABLE
+SECURITY DEFINER
+SET search_path = public
+SET plan_cache_mode = force_custom_plan
+SET work_mem = '64MB'
+SET jit = off
+AS $$
+BEGIN
+    RETURN QUERY
+    SELECT v.SPKCode, v.SPKDate, v.ProjectID, v.ProjectCode, v.ProjectName, v.ProjectYear,
+           v.City, v.Province, v.ProjectManager, v.ProjectCompanyName, v.CompanyID,
+           v.MandorName, v.MandorTelp, v.SPKRetensionPercentage, v.SPKPPhPercentage,
+           v.SPKTotalAmount, v.SPKDesc3, v.StatusID, v.StatusDesc, v.SPKDIndex, v.RAP2ID,
+           v.CoaID, v.Category, v.CategorySub, v.CoaFullName, v.CoaCode, v.CoaName,
+           v.RAPIndex, v.RAPDesc, v.RAPLocation, v.RAP2Index, v.RAP2Desc, v.SPKDWorkDesc,
+           v.MeasurementID, v.MeasurementCode, v.SPKDQuantity, v.SPKDPriceAmount,
+           v.SPKDTotalAmount, v.SPKDDesc, v.RealisasiQuantity, v.RealisasiTotalAmount,
+           v.RealisasiPercentage, v.SPKPPn
+    FROM FunProjectSPKMandorViewRows(procProjectSPKMandorViewR2.ProjectID,
+                                     procProjectSPKMandorViewR2.PeriodBegin,
+                                     procProjectSPKMandorViewR2.PeriodEnd, 0, NULL) v
+    ORDER BY v.HeaderOrder, v.SPKDIndex;
 END;
 $$;
 COMMENT ON FUNCTION procProjectSPKMandorViewR2(integer, timestamp, timestamp) IS

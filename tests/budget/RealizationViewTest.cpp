@@ -71,6 +71,7 @@ TEST_F(RealizationViewTest, OpensWithTheProjectsLinesTotalsAndChart) {
     budget::TFmProjectRAPRealizationView view;
     ScreenDriver drv(&view);
     drv.show();
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1"))); // the lines come in the background
     const int lines =
         db.scalar("SELECT count(*) FROM mstProjectRAP2 WHERE ProjectID = :p", {{"p", project}})
             .toInt();
@@ -98,6 +99,7 @@ TEST_F(RealizationViewTest, TheChartFollowsTheGridFilter) {
     budget::TFmProjectRAPRealizationView view;
     ScreenDriver drv(&view);
     drv.show();
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1")));
     const auto all = view.pnlChart->summary();
     ASSERT_GE(all.categories().size(), 2);
     const QString first = all.categories().first().category;
@@ -114,9 +116,11 @@ TEST_F(RealizationViewTest, RefreshShowsNewRealizationAndDoubleClickListsItsTran
     budget::TFmProjectRAPRealizationView view;
     ScreenDriver drv(&view);
     drv.show();
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1")));
     const db::Decimal before = view.pnlChart->summary().realizedTotal();
     const int rap2 = voucherOnFirstLine("2", "12500");
     drv.click("TBtnCompanyRefresh");
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1")));
     EXPECT_EQ(view.pnlChart->summary().realizedTotal(),
               before + db::Decimal::fromString(QStringLiteral("25000")));
     auto& ds = dm.adospProjectRAPRealizationView;
@@ -160,7 +164,14 @@ TEST_F(RealizationViewTest, PrintChoosesTheTemplateByTheClientCompany) {
         budget::TFmProjectRAPRealizationView view;
         ScreenDriver drv(&view);
         drv.show();
-        drv.click("ToolButton7");
+        EXPECT_TRUE(view.cxGrid1->isLoading());
+        drv.click("ToolButton7"); // waits for every line before it prints
+        EXPECT_FALSE(view.cxGrid1->isLoading());
+        EXPECT_EQ(printed.size(), 1);
+        EXPECT_EQ(
+            dm.adospProjectRAPRealizationView.rowCount(),
+            db.scalar("SELECT count(*) FROM mstProjectRAP2 WHERE ProjectID = :p", {{"p", project}})
+                .toInt());
         const int own = db.scalar("INSERT INTO mstCompany (CompanyName) VALUES "
                                   "('PT. KALVEO TUNAS MEGAH') RETURNING CompanyID")
                             .toInt();
@@ -179,10 +190,19 @@ TEST_F(RealizationViewTest, PrintChoosesTheTemplateByTheClientCompany) {
 TEST_F(RealizationViewTest, ClosingTheRegisterClosesItsQueries) {
     {
         budget::TFmProjectRAPRealizationView view;
+        ASSERT_TRUE(ScreenDriver(&view).waitForGrid(QStringLiteral("cxGrid1")));
         EXPECT_TRUE(dm.adospProjectRAPRealizationView.isOpen());
     }
     EXPECT_FALSE(dm.adospProjectRAPRealizationView.isOpen());
     EXPECT_FALSE(dm.adodsProjectRAPSum.isOpen());
+    {
+        // closed while its lines are still being read: nothing of that read comes later
+        budget::TFmProjectRAPRealizationView view;
+        EXPECT_TRUE(view.cxGrid1->isLoading());
+    }
+    ScreenDriver::settle();
+    EXPECT_FALSE(dm.adospProjectRAPRealizationView.isOpen());
+    EXPECT_EQ(dm.adospProjectRAPRealizationView.rowCount(), 0);
 }
 
 } // namespace

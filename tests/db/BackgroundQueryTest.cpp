@@ -103,6 +103,70 @@ TEST(BackgroundQuery, ReadsEveryRowInPagesAsOpenWould) {
     EXPECT_EQ(ds.currentRow(), 0);
 }
 
+// Read in parts: the parts' rows in turn, all with the dataset's parameters, each part's
+// rows shown as it ends, and the whole in one snapshot.
+TEST(BackgroundQuery, PartsAreReadInTurnWithTheParametersInOneSnapshot) {
+    auto& tdb = database();
+    tdb.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bqParts (n integer)"));
+    tdb.exec(QStringLiteral("DELETE FROM bqParts"));
+    tdb.exec(QStringLiteral("INSERT INTO bqParts SELECT generate_series(1, 5)"));
+    tdb.exec(QStringLiteral("GRANT SELECT ON bqParts TO sa"));
+    Dataset ds(&tdb.sa(), QStringLiteral("SELECT n, :tag AS Tag FROM bqParts ORDER BY n"));
+    const QString first =
+        QStringLiteral("SELECT n, :tag AS Tag FROM bqParts WHERE n <= :split ORDER BY n");
+    // no rows, half a second: the first part's rows are shown meanwhile, and the row written
+    // when they are is not seen by the last part
+    const QString pause =
+        QStringLiteral("SELECT n, :tag AS Tag FROM bqParts WHERE n = 1 AND pg_sleep(0.5) IS NULL");
+    const QString rest =
+        QStringLiteral("SELECT n, :tag AS Tag FROM bqParts WHERE n > :split ORDER BY n");
+    BackgroundQuery loader;
+    QList<int> shown;
+    QObject::connect(&ds, &Dataset::rowsReset, [&] {
+        shown << ds.rowCount();
+        tdb.exec(QStringLiteral("INSERT INTO bqParts VALUES (99)"));
+    });
+    loader.start(&ds,
+                 {{QStringLiteral("tag"), QStringLiteral("x'y")}, {QStringLiteral("split"), 2}},
+                 {first, pause, rest});
+    ASSERT_TRUE(loader.waitForFinished());
+    EXPECT_EQ(shown, QList<int>{2});
+    QStringList got;
+    for (int r = 0; r < ds.rowCount(); ++r)
+        got << ds.value(r, u"n").toString() + ds.value(r, u"Tag").toString();
+    EXPECT_EQ(got, (QStringList{"1x'y", "2x'y", "3x'y", "4x'y", "5x'y"}));
+    EXPECT_EQ(loader.rowsRead(), 5);
+    EXPECT_EQ(ds.param(QStringLiteral("split")).toInt(), 2); // the dataset keeps them
+}
+
+// A statement the server computes in full before its first row (here a sorted one that
+// sleeps) is stopped on the server by the cancel, not left running to its end.
+TEST(BackgroundQuery, CancelStopsTheStatementOnTheServer) {
+    auto& tdb = database();
+    Dataset ds(&tdb.sa(), QStringLiteral("SELECT g FROM generate_series(1, 3) AS g WHERE "
+                                         "pg_sleep(10) IS NOT NULL ORDER BY g DESC"));
+    BackgroundQuery loader;
+    auto sleeping = [&] {
+        return tdb.sa()
+            .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event = "
+                                   "'PgSleep' AND pid <> pg_backend_pid()"))
+            .toInt();
+    };
+    loader.start(&ds);
+    QElapsedTimer t;
+    t.start();
+    while (sleeping() == 0 && t.elapsed() < 10000)
+        pump(20);
+    ASSERT_EQ(sleeping(), 1);
+    loader.cancel();
+    t.restart();
+    while (sleeping() > 0 && t.elapsed() < 5000)
+        pump(20);
+    EXPECT_EQ(sleeping(), 0);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_FALSE(ds.isOpen());
+}
+
 TEST(BackgroundQuery, EmptyResultLeavesAnOpenEmptyDataset) {
     Dataset ds(&database().sa(), QString::fromLatin1(kLinesSql));
     ds.setParam(QStringLiteral("n"), 0);

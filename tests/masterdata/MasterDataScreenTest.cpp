@@ -107,6 +107,7 @@ TEST_F(MasterDataScreenTest, EmployeeRegisterDeactivatesTheFocusedEmployeeWithTh
     TFmEmployee screen;
     ScreenDriver d(&screen);
     d.show();
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
     const db::Dataset& ds = *screen.cxGrid1->dataset();
     for (int r = 0; r < ds.rowCount(); ++r)
         if (ds.value(r, u"EmployeeID").toInt() == staff)
@@ -135,6 +136,7 @@ TEST_F(MasterDataScreenTest, EmployeeRegisterDeactivatesTheFocusedEmployeeWithTh
     d.click(QStringLiteral("TBtnCompanyUpdate"));
     d.verifyModals();
     d.click(QStringLiteral("TBtnCompanyRefresh"));
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
     for (int r = 0; r < ds.rowCount(); ++r)
         if (ds.value(r, u"EmployeeID").toInt() == staff)
             screen.cxGrid1->focusDatasetRow(r);
@@ -146,10 +148,40 @@ TEST_F(MasterDataScreenTest, EmployeeRegisterDeactivatesTheFocusedEmployeeWithTh
               QStringLiteral("2026-11-30"));
 }
 
+// Refresh while the employees are still being read: the new read replaces the one running,
+// so every employee is listed once, with the details of the focused one.
+TEST_F(MasterDataScreenTest, EmployeeRegisterRefreshedWhileReadingListsEachEmployeeOnce) {
+    addStaff(QStringLiteral("KLV-41"), QStringLiteral("RINA"));
+    addStaff(QStringLiteral("KLV-42"), QStringLiteral("SARI"));
+    TFmEmployee screen;
+    ScreenDriver d(&screen);
+    EXPECT_TRUE(screen.cxGrid1->isLoading());
+    const db::Dataset& ds = *screen.cxGrid1->dataset();
+    int delivered = 0;
+    QObject::connect(&ds, &db::Dataset::rowsReset, &screen, [&] { delivered = ds.rowCount(); });
+    QObject::connect(&ds, &db::Dataset::rowsAppended, &screen,
+                     [&](int, int count) { delivered += count; });
+    screen.TBtnCompanyRefresh->click(); // the first read has shown nothing yet
+    EXPECT_TRUE(screen.cxGrid1->isLoading());
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
+    db::Dataset once(ds.connection(), ds.sql()); // the same query, read at once
+    once.open();
+    const int employees = once.rowCount();
+    ASSERT_GE(employees, 2);
+    EXPECT_EQ(ds.rowCount(), employees);
+    EXPECT_EQ(delivered, employees);
+    EXPECT_EQ(screen.cxGrid1->rowCountVisible(), employees);
+    const int row = screen.cxGrid1->currentDataRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(screen.detailText(QStringLiteral("ContactName")),
+              ds.value(row, u"ContactName").toString());
+}
+
 TEST_F(MasterDataScreenTest, NonActiveAndUpdateOnAnEmptyFilteredListAreRefused) {
     TFmEmployee screen;
     ScreenDriver d(&screen);
     d.show();
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
     screen.cxGrid1->setFilterText(QStringLiteral("EmployeeCode"), QStringLiteral("no-such-code"));
     MessageScript ms;
     ms.expect(MsgKind::Warning, QStringLiteral("Tidak ada karyawan yang dipilih."))
@@ -162,6 +194,7 @@ TEST_F(MasterDataScreenTest, CompanyListEntryAndUpdateOpenTheCompanyDialog) {
     TFmCompanyList list(TFmCompanyList::Mode::Register);
     ScreenDriver d(&list);
     d.show();
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
     d.onNextModal<TFmCompanyEntry>([this](TFmCompanyEntry* dlg) {
         ScreenDriver e(dlg);
         EXPECT_EQ(dlg->cboCompanyType->value().toInt(), 1);
@@ -197,6 +230,7 @@ TEST_F(MasterDataScreenTest, CompanyListEntryAndUpdateOpenTheCompanyDialog) {
               QStringLiteral("CV. BANGUN JAYA|JAWA BARAT|40286"));
 
     d.click(QStringLiteral("TBtnCompanyRefresh"));
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
     const db::Dataset& ds = *list.cxGrid1->dataset();
     for (int r = 0; r < ds.rowCount(); ++r)
         if (ds.value(r, u"CompanyName").toString() == QStringLiteral("CV. BANGUN JAYA"))

@@ -122,6 +122,7 @@ TEST_F(CompanyListTest, EveryOtherWayOfClosingAnswersNothing) {
 TEST_F(CompanyListTest, SelectInTheRegisterDoesNotConfirmALaterPicker) {
     auto* reg = new TFmCompanyList(TFmCompanyList::Mode::Register);
     reg->show();
+    ASSERT_TRUE(ScreenDriver(reg).waitForGrid(QStringLiteral("cxGrid1")));
     reg->ToolButton3->click();
     ScreenDriver::settle();
     ScreenDriver drv;

@@ -189,6 +189,9 @@ TEST_F(SpbScreenTest, ProjectListPeriodAndRefreshReQuery) {
     TFmProjectSPBView view;
     ScreenDriver drv(&view);
     drv.show();
+    // the requests are read in the background
+    const QString requests = QStringLiteral("cxGrid1");
+    ASSERT_TRUE(drv.waitForGrid(requests));
     const QDate today = QDate::currentDate();
     EXPECT_EQ(view.datPeriodStart->date(), QDate(today.year(), today.month(), 1));
     EXPECT_EQ(view.datPeriodEnd->date().day(), today.daysInMonth());
@@ -199,17 +202,42 @@ TEST_F(SpbScreenTest, ProjectListPeriodAndRefreshReQuery) {
     ASSERT_GE(row, 0);
     view.grdProject->focusDatasetRow(row);
     EXPECT_EQ(main.currentProjectID(), other);
+    ASSERT_TRUE(drv.waitForGrid(requests));
     EXPECT_EQ(codes(dm.adodsProjectPKMView), QStringList{"SPB-2/1"});
 
     view.grdProject->focusDatasetRow(rowOf(project));
     view.datPeriodStart->setDate(QDate(today.year(), today.month(), 1).addDays(-1));
+    ASSERT_TRUE(drv.waitForGrid(requests));
     EXPECT_TRUE(codes(dm.adodsProjectPKMView).contains(QStringLiteral("SPB-OLD/1")));
 
     // A request added elsewhere shows after Refresh.
     request("SPB-NEW", today, 1, project);
     view.TbtnRefresh->click();
+    ASSERT_TRUE(drv.waitForGrid(requests));
     EXPECT_TRUE(codes(dm.adodsProjectPKMView).contains(QStringLiteral("SPB-NEW/")));
     EXPECT_FALSE(view.TbtnVoid->isEnabled());
+}
+
+// Date changes while the requests are read: each starts a new read that cancels the one
+// running, and the register ends with the last period's rows, never one of a cancelled read.
+TEST_F(SpbScreenTest, DateChangesDuringTheReadShowOnlyTheLastPeriod) {
+    TFmProjectSPBView view;
+    EXPECT_TRUE(view.cxGrid1->isLoading());
+    const db::Dataset& ds = dm.adodsProjectPKMView;
+    QStringList seen;
+    auto record = [&](int first, int count) {
+        for (int r = first; r < first + count; ++r)
+            seen << ds.value(r, u"PKMCode").toString();
+    };
+    QObject::connect(&ds, &db::Dataset::rowsReset, &view, [&] { record(0, ds.rowCount()); });
+    QObject::connect(&ds, &db::Dataset::rowsAppended, &view, record);
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    view.datPeriodStart->setDate(first.addDays(-1));
+    view.datPeriodEnd->setDate(first.addDays(-1));
+    ASSERT_TRUE(ScreenDriver(&view).waitForGrid(QStringLiteral("cxGrid1")));
+    EXPECT_FALSE(view.cxGrid1->isLoadBarVisible());
+    EXPECT_EQ(seen, QStringList{QStringLiteral("SPB-OLD")});
+    EXPECT_EQ(codes(ds), QStringList{QStringLiteral("SPB-OLD/1")});
 }
 
 TEST_F(SpbScreenTest, EntryDialogOffersNothingToSave) {

@@ -105,6 +105,8 @@ protected:
     TDMSPKPayment dm{&main.ADOConn};
     QPointer<TFmProjectSPKMandorPaymentView> view;
     QStringList printed;
+    // The register reads in the background: waits until its rows are all in.
+    void waitRegister() { ASSERT_TRUE(ScreenDriver(view).waitForGrid(QStringLiteral("cxGrid1"))); }
     report::PreparedReport prepared;
 };
 
@@ -261,6 +263,7 @@ TEST_F(PaymentScreenTest, AUserCreatesFillsAndSubmitsAReceipt) {
     view = new TFmProjectSPKMandorPaymentView;
     ScreenDriver drv(view);
     drv.show();
+    waitRegister();
     EXPECT_EQ(view->datPeriodStart->date(),
               TFmProjectSPKMandorPaymentView::weekStart(QDate::currentDate()));
     EXPECT_EQ(view->datPeriodStart->date().dayOfWeek(), 1);
@@ -356,6 +359,7 @@ TEST_F(PaymentScreenTest, AUserCreatesFillsAndSubmitsAReceipt) {
     EXPECT_EQ(fx.paymentCount(QStringLiteral("SPK-B")), 0);
 
     // The register re-read after the dialogs: one receipt with SPK-A.
+    waitRegister();
     const db::Dataset& reg = dm.adospProjectSPKMandorPaymentView;
     ASSERT_EQ(reg.rowCount(), 1);
     EXPECT_EQ(reg.value(0, u"SPKCode").toString(), QStringLiteral("SPK-A"));
@@ -379,6 +383,7 @@ TEST_F(PaymentScreenTest, AUserCreatesFillsAndSubmitsAReceipt) {
     EXPECT_FALSE(text.contains(QStringLiteral("DRAFT")));
     EXPECT_TRUE(text.contains(QStringLiteral("KWITANSI PEMBAYARAN")));
     EXPECT_TRUE(text.contains(QStringLiteral("NOMOR KWITANSI : KW-100")));
+    waitRegister();
     EXPECT_EQ(reg.value(0, u"StatusID").toInt(), 11); // re-read after the print
 
     // Submitted: Update only tells, Submit offers a reprint.
@@ -401,6 +406,7 @@ TEST_F(PaymentScreenTest, AUserCreatesFillsAndSubmitsAReceipt) {
 TEST_F(PaymentScreenTest, AnEmptyReceiptShowsInTheRegisterAndCanBeDeleted) {
     receiptOf(QStringLiteral("KW-E"), fx.foremanB);
     view = new TFmProjectSPKMandorPaymentView;
+    waitRegister();
     const db::Dataset& reg = dm.adospProjectSPKMandorPaymentView;
     ASSERT_EQ(reg.rowCount(), 1);
     // A group row is not a receipt the user can act on.
@@ -422,7 +428,36 @@ TEST_F(PaymentScreenTest, AnEmptyReceiptShowsInTheRegisterAndCanBeDeleted) {
     view->ToolButton14->click();
     ms.verify();
     EXPECT_FALSE(fx.receiptExists(QStringLiteral("KW-E")));
+    waitRegister();
     EXPECT_EQ(reg.rowCount(), 0);
+}
+
+// A reload while the first read runs: the register shows the new period only, never a row
+// of the read it cancelled, with its sums right once every row is in.
+TEST_F(PaymentScreenTest, AReloadDuringTheReadShowsOnlyTheNewPeriod) {
+    receiptOf(QStringLiteral("KW-NOW"), fx.foremanB);
+    ASSERT_TRUE(dm.createReceipt({QStringLiteral("KW-OLD"), fx.project, fx.foremanB,
+                                  QDate(2026, 1, 5), QDate(2026, 1, 18)})
+                    .ok());
+    view = new TFmProjectSPKMandorPaymentView;
+    EXPECT_TRUE(view->cxGrid1->isLoading());
+    EXPECT_TRUE(view->cxGrid1->isLoadBarVisible());
+    const db::Dataset& reg = dm.adospProjectSPKMandorPaymentView;
+    QStringList seen;
+    auto record = [&](int first, int count) {
+        for (int r = first; r < first + count; ++r)
+            seen << reg.value(r, u"ReceiptCode").toString();
+    };
+    QObject::connect(&reg, &db::Dataset::rowsReset, view, [&] { record(0, reg.rowCount()); });
+    QObject::connect(&reg, &db::Dataset::rowsAppended, view, record);
+    view->datPeriodStart->setDate(QDate(2026, 1, 12));
+    view->datPeriodEnd->setDate(QDate(2026, 1, 12));
+    view->TBtnCompanyRefresh->click(); // the first read has shown nothing yet
+    waitRegister();
+    EXPECT_FALSE(view->cxGrid1->isLoadBarVisible());
+    EXPECT_EQ(seen, QStringList{QStringLiteral("KW-OLD")});
+    ASSERT_EQ(reg.rowCount(), 1);
+    EXPECT_EQ(view->cxGrid1->rowCountVisible(), 1);
 }
 
 // The period editors apply on Refresh only; Update opens the receipt of the row
@@ -432,12 +467,15 @@ TEST_F(PaymentScreenTest, RefreshAppliesThePeriodAndUpdateOpensTheFocusedReceipt
                                   QDate(2026, 1, 5), QDate(2026, 1, 18)})
                     .ok());
     view = new TFmProjectSPKMandorPaymentView;
+    waitRegister();
     const db::Dataset& reg = dm.adospProjectSPKMandorPaymentView;
     EXPECT_EQ(reg.rowCount(), 0);
     view->datPeriodStart->setDate(QDate(2026, 1, 12));
     view->datPeriodEnd->setDate(QDate(2026, 1, 12));
+    EXPECT_FALSE(view->cxGrid1->isLoading());
     EXPECT_EQ(reg.rowCount(), 0);
     view->TBtnCompanyRefresh->click();
+    waitRegister();
     ASSERT_EQ(reg.rowCount(), 1);
 
     view->cxGrid1->focusDatasetRow(0);
@@ -455,6 +493,7 @@ TEST_F(PaymentScreenTest, RefreshAppliesThePeriodAndUpdateOpensTheFocusedReceipt
     view->ToolButton11->click();
     drv.verifyModals();
     EXPECT_TRUE(opened);
+    waitRegister();
     EXPECT_EQ(reg.rowCount(), 1); // re-read after the screen closed
 }
 

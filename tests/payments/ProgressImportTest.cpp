@@ -502,6 +502,7 @@ TEST_F(ProgressImportScreenTest, TheRegisterOpensTheImportAndShowsItsReceipts) {
     });
     drv.click(QStringLiteral("ToolButton3"));
     drv.verifyModals();
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1"))); // the register reads in the background
     QStringList shown;
     const db::Dataset& ds = dm.adospProjectSPKMandorPaymentView;
     for (int r = 0; r < ds.rowCount(); ++r)

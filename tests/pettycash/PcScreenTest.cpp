@@ -68,7 +68,9 @@ protected:
         dlg.txtPrice->setValue(dec(price));
         dlg.cxButton1->click();
     }
+    // The register reads in the background: these wait until its rows are all in.
     QStringList registerCodes(TFmProjectPCView2& view) {
+        EXPECT_TRUE(ScreenDriver(&view).waitForGrid(QStringLiteral("cxGrid1")));
         QStringList codes;
         const db::Dataset& ds = dm2.adospProjectPCView;
         for (int r = 0; r < ds.rowCount(); ++r)
@@ -76,6 +78,7 @@ protected:
         return codes;
     }
     void focusReceipt(TFmProjectPCView2& view, const QString& code) {
+        ASSERT_TRUE(ScreenDriver(&view).waitForGrid(QStringLiteral("cxGrid1")));
         const db::Dataset& ds = dm2.adospProjectPCView;
         for (int r = 0; r < ds.rowCount(); ++r)
             if (ds.value(r, u"ReceiptCode").toString() == code) {
@@ -266,10 +269,41 @@ TEST_F(PcScreenTest, RegisterFollowsThePeriodAndDeletesOnlyFreeVouchers) {
     EXPECT_TRUE(registerCodes(view).contains(inReport));
 }
 
+// Each date change re-reads at once, cancelling the read still running: the register ends
+// with the last period's rows only and never shows a row of a cancelled read.
+TEST_F(PcScreenTest, DateChangesDuringTheReadShowOnlyTheLastPeriod) {
+    VoucherDraft old = voucher({line(item, "1", "100"), line(item2, "2", "5")});
+    old.date = QDate::currentDate().addDays(-40);
+    const QString oldCode = saved(old);
+    VoucherDraft now = voucher({line(item, "1", "100")});
+    now.date = QDate::currentDate();
+    saved(now);
+
+    TFmProjectPCView2 view;
+    EXPECT_TRUE(view.cxGrid1->isLoading());
+    EXPECT_TRUE(view.cxGrid1->isLoadBarVisible());
+    const db::Dataset& ds = dm2.adospProjectPCView;
+    QStringList seen;
+    auto record = [&](int first, int count) {
+        for (int r = first; r < first + count; ++r)
+            seen << ds.value(r, u"ReceiptCode").toString();
+    };
+    QObject::connect(&ds, &db::Dataset::rowsReset, &view, [&] { record(0, ds.rowCount()); });
+    QObject::connect(&ds, &db::Dataset::rowsAppended, &view, record);
+    view.datPeriodStart->setDate(QDate::currentDate().addDays(-45));
+    view.datPeriodEnd->setDate(QDate::currentDate().addDays(-35));
+    EXPECT_EQ(registerCodes(view), (QStringList{oldCode, oldCode}));
+    EXPECT_EQ(seen, (QStringList{oldCode, oldCode}));
+    EXPECT_FALSE(view.cxGrid1->isLoadBarVisible());
+    EXPECT_EQ(view.cxGrid1->footerValue(QStringLiteral("PCDTotalAmount")).value<db::Decimal>(),
+              dec("110"));
+}
+
 TEST_F(PcScreenTest, CommandsOnAnEmptyRegisterDoNothing) {
     TFmProjectPCView2 view;
     ScreenDriver drv(&view);
     drv.show();
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1")));
     ASSERT_EQ(dm2.adospProjectPCView.rowCount(), 0);
     MessageScript ms; // any message box fails the test
     for (QToolButton* b : {view.ToolButton11, view.ToolButton14, view.ToolButton13,

@@ -73,12 +73,17 @@ protected:
             return nullptr;
         a->trigger();
         driver.verifyModals();
+        // registers read in the background: the screen is returned with its rows
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<Screen*>(w))
+            if (auto* s = qobject_cast<Screen*>(w)) {
+                EXPECT_TRUE(ScreenDriver(s).waitForGrids());
                 return s;
+            }
         for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
-            if (auto* s = qobject_cast<Screen*>(sub->widget()))
+            if (auto* s = qobject_cast<Screen*>(sub->widget())) {
+                EXPECT_TRUE(ScreenDriver(s).waitForGrids());
                 return s;
+            }
         return nullptr;
     }
     // Runs `act` and expects a modal dialog of type T, which is closed unchanged.

@@ -36,6 +36,7 @@ const QString kConfirm = QStringLiteral("Apakah data yang ditulis sudah benar, d
 class ProjectScreenTest : public projtest::ProjectsFixture {
 protected:
     static void focusRow(ui::DataGrid* grid, const char16_t* field, const QVariant& value) {
+        EXPECT_TRUE(ScreenDriver(grid).waitForGrids()); // registers read in the background
         const db::Dataset& ds = *grid->dataset();
         for (int r = 0; r < ds.rowCount(); ++r)
             if (ds.value(r, field) == value)
@@ -165,6 +166,33 @@ TEST_F(ProjectScreenTest, DeleteFromListRemovesTheFocusedRowOnlyAndRefusesAnEmpt
         .expect(MsgKind::Warning, QStringLiteral("Tidak terdapat data untuk di-Update"));
     d.click(QStringLiteral("btnSupplierBrowse"));
     view.MenuItem2->trigger();
+}
+
+// Refresh twice, the second while the first read runs: the register lists each project
+// once, the new one too, and the project focused before stays focused with its team.
+TEST_F(ProjectScreenTest, RefreshDuringTheReadKeepsTheFocusedProject) {
+    const int p = addProject(QStringLiteral("R-1"));
+    addProject(QStringLiteral("R-2"));
+    TFmProjectView view;
+    ScreenDriver d(&view);
+    d.show();
+    focusRow(view.cxGrid1, u"ProjectID", p);
+    ASSERT_EQ(view.detailText(QStringLiteral("ProjectCode")), QStringLiteral("R-1"));
+    addProject(QStringLiteral("R-3"));
+    d.click(QStringLiteral("TBtnCompanyRefresh"));
+    EXPECT_TRUE(view.cxGrid1->isLoading());
+    d.click(QStringLiteral("TBtnCompanyRefresh"));
+    ASSERT_TRUE(d.waitForGrid(QStringLiteral("cxGrid1")));
+    const db::Dataset& ds = *view.cxGrid1->dataset();
+    db::Dataset once(ds.connection(), ds.sql()); // the same query, read at once
+    once.open();
+    EXPECT_EQ(ds.rowCount(), once.rowCount());
+    QStringList codes;
+    for (int r = 0; r < ds.rowCount(); ++r)
+        codes << ds.value(r, u"ProjectCode").toString();
+    EXPECT_EQ(codes.count(QStringLiteral("R-3")), 1);
+    EXPECT_EQ(codes.count(QStringLiteral("R-1")), 1);
+    EXPECT_EQ(view.detailText(QStringLiteral("ProjectCode")), QStringLiteral("R-1"));
 }
 
 TEST_F(ProjectScreenTest, ProjectDialogPicksTheClientAndUpdatesTheProjectItWasOpenedFor) {

@@ -2,6 +2,9 @@
 
 #include "WorkOrderTestFixture.h"
 #include "db/Dataset.h"
+#include "workorders/SpkQueries.h"
+
+#include <algorithm>
 
 namespace wotest {
 namespace {
@@ -197,6 +200,62 @@ TEST_F(WorkOrderRegisterTest, RealizedFiguresComeFromPaymentsNotCancelled) {
     // Line 2 has volume 0: its percentage is 0, not a division error.
     EXPECT_EQ(db::Dataset::toDecimal(ds.value(1, u"RealisasiQuantity")).toString(3), "3.000");
     EXPECT_EQ(db::Dataset::toDecimal(ds.value(1, u"RealisasiPercentage")).toString(2), "0.00");
+}
+
+// The register screen reads the same rows unsorted, in one query or in two parts (the first
+// work orders, then the rest): together exactly the function's rows, fields and values.
+TEST_F(WorkOrderRegisterTest, TheScreensQueryAndItsPartsGiveTheFunctionsRows) {
+    for (int i = 1; i <= 30; ++i)
+        workOrder(QStringLiteral("SPK-%1").arg(31 - i, 2, 10, QLatin1Char('0')),
+                  {{itemVolume, i % 3 == 0 ? "1" : "0.5"}, {itemNoFlag, "2"}});
+    ASSERT_TRUE(insert("SPK-00").ok()); // no lines
+    ASSERT_TRUE(insert("SPK-LATER", QDateTime(QDate(2025, 3, 10), QTime(0, 0))).ok());
+
+    auto rows = [](const db::Dataset& ds) {
+        QStringList out;
+        for (int r = 0; r < ds.rowCount(); ++r) {
+            QString line;
+            for (int f = 0; f < ds.fieldCount(); ++f)
+                line += db::Dataset::toString(ds.value(r, f)) + u'|';
+            out << line;
+        }
+        return out;
+    };
+    auto fields = [](const db::Dataset& ds) {
+        QStringList out;
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(ds.field(f).name.toLower())
+                       .arg(int(ds.field(f).type))
+                       .arg(ds.field(f).scale);
+        return out;
+    };
+    const db::ParamList period = {{"ProjectID", project},
+                                  {"PeriodBegin", QDateTime(QDate(2025, 3, 3), QTime(0, 0))},
+                                  {"PeriodEnd", QDateTime(QDate(2025, 3, 9), QTime(23, 59))}};
+    db::Dataset ordered;
+    open(ordered, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
+    ASSERT_EQ(ordered.rowCount(), 61);
+    QStringList expected = rows(ordered);
+
+    db::Dataset whole(&db.sa(), QString::fromLatin1(SpkQueries::kProjectSPKMandorView));
+    whole.reopen(period);
+    db::Dataset first(&db.sa(), QString::fromLatin1(SpkQueries::kProjectSPKMandorViewFirst));
+    first.reopen(period);
+    db::Dataset rest(&db.sa(), QString::fromLatin1(SpkQueries::kProjectSPKMandorViewRest));
+    rest.reopen(period);
+    EXPECT_EQ(fields(whole), fields(ordered));
+    EXPECT_EQ(fields(first), fields(ordered));
+    // the first part: the first 10 work orders by foreman and number, the empty one first
+    EXPECT_EQ(first.rowCount(), 1 + 9 * 2);
+    EXPECT_EQ(rest.rowCount(), 21 * 2);
+    QStringList parts = rows(first) + rows(rest);
+    QStringList all = rows(whole);
+    std::sort(expected.begin(), expected.end());
+    std::sort(parts.begin(), parts.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(parts, expected);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ScreenDriver.h"
 
+#include "db/BackgroundQuery.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/LookupBox.h"
@@ -60,6 +62,41 @@ void ScreenDriver::show() {
 void ScreenDriver::settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+bool waitForLoader(ui::DataGrid* grid, int timeoutMs) {
+    if (!grid->isLoading())
+        return true;
+    return grid->loader()->waitForFinished(timeoutMs);
+}
+
+} // namespace
+
+bool ScreenDriver::waitForGrid(const QString& name, int timeoutMs) {
+    auto* grid = find<ui::DataGrid>(name);
+    if (waitForLoader(grid, timeoutMs))
+        return true;
+    ADD_FAILURE() << "grid " << name.toStdString() << " still loading after " << timeoutMs << " ms";
+    return false;
+}
+
+bool ScreenDriver::waitForGrids(int timeoutMs) {
+    bool ok = true;
+    for (QObject* root : searchRoots()) {
+        QList<ui::DataGrid*> grids = root->findChildren<ui::DataGrid*>();
+        if (auto* self = qobject_cast<ui::DataGrid*>(root))
+            grids.prepend(self);
+        for (ui::DataGrid* g : grids) {
+            if (!waitForLoader(g, timeoutMs)) {
+                ADD_FAILURE() << "grid " << g->objectName().toStdString() << " still loading after "
+                              << timeoutMs << " ms";
+                ok = false;
+            }
+        }
+    }
+    return ok;
 }
 
 QList<QObject*> ScreenDriver::searchRoots() const {

@@ -113,6 +113,12 @@ public:
     // Processes pending events (deferred deletes included).
     static void settle();
 
+    // Waits (running the event loop) until the named data grid's background read has
+    // ended; fails the test on timeout. True when it ended.
+    bool waitForGrid(const QString& name, int timeoutMs = 60000);
+    // The same for every data grid under root (every top-level window without one).
+    bool waitForGrids(int timeoutMs = 60000);
+
 private:
     struct Pending {
         QString typeName;

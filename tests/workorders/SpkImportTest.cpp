@@ -580,6 +580,7 @@ TEST_F(SpkImportTest, TheRegisterOpensTheImportAndShowsTheNewWorkOrders) {
     });
     view->TbtnImport->click();
     drv.verifyModals();
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1"))); // the register reads in the background
     EXPECT_EQ(dm.adospProjectSPKMandorView.rowCount(), 3);
     delete view;
 }

@@ -367,6 +367,7 @@ TEST_P(RegisterStatusTest, UpdateAndDeleteFollowTheStatus) {
     fx.addWorkOrder(QStringLiteral("SPK-R"), project, foreman, QDate::currentDate(), c.status);
     auto* view = new TFmProjectSPKMandorView;
     ScreenDriver drv(view);
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1")));
     ASSERT_EQ(dm.adospProjectSPKMandorView.rowCount(), 1);
     {
         MessageScript ms;
@@ -395,14 +396,18 @@ TEST_F(SpkScreenTest, RegisterShowsTheWeekDeletesAndFollowsTheProject) {
     fx.addWorkOrder(QStringLiteral("IN-2"), project, foreman, monday.addDays(6), 1);
     fx.addWorkOrder(QStringLiteral("OUT"), project, foreman, monday.addDays(-1), 1);
     auto* view = new TFmProjectSPKMandorView;
+    ScreenDriver drv(view);
     EXPECT_EQ(view->datPeriodStart->date(), monday);
     EXPECT_EQ(view->datPeriodEnd->date(), monday.addDays(6));
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1")));
     EXPECT_EQ(dm.adospProjectSPKMandorView.rowCount(), 2);
 
     // Dates alone do not re-query; Refresh does.
     view->datPeriodStart->setDate(monday.addDays(-7));
+    EXPECT_FALSE(view->cxGrid1->isLoading());
     EXPECT_EQ(dm.adospProjectSPKMandorView.rowCount(), 2);
     view->TbtnRefresh->click();
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1")));
     EXPECT_EQ(dm.adospProjectSPKMandorView.rowCount(), 3);
 
     // Delete of a status-1 work order, then the register re-queries.
@@ -418,6 +423,7 @@ TEST_F(SpkScreenTest, RegisterShowsTheWeekDeletesAndFollowsTheProject) {
         view->TbtnDelete->click();
     }
     EXPECT_FALSE(fx.workOrderExists(code));
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1")));
     EXPECT_EQ(dm.adospProjectSPKMandorView.rowCount(), 2);
 
     // The current project changes: the register follows it.
@@ -425,6 +431,7 @@ TEST_F(SpkScreenTest, RegisterShowsTheWeekDeletesAndFollowsTheProject) {
     db.exec(QStringLiteral("UPDATE mstProjectSPK SET ProjectID = :p"),
             {{"p", fx.addProject(QStringLiteral("PRJ-T"), QStringLiteral("Lain"))}});
     main.adodsProject.reopen();
+    ASSERT_TRUE(drv.waitForGrid(QStringLiteral("cxGrid1")));
     EXPECT_EQ(dm.adospProjectSPKMandorView.rowCount(), 0);
     delete view;
 }
@@ -511,9 +518,11 @@ protected:
     }
     void openRegister() {
         view = new TFmProjectSPKMandorView;
+        waitLoaded();
         QObject::connect(&dm.adospProjectSPKMandorView, &db::Dataset::opened,
                          [this] { ++reloads; });
     }
+    void waitLoaded() { ASSERT_TRUE(ScreenDriver(view).waitForGrid(QStringLiteral("cxGrid1"))); }
     // Focuses the first data row of work order `code` as a user's click would.
     void focusWorkOrder(const QString& code) {
         const db::Dataset& ds = dm.adospProjectSPKMandorView;
@@ -605,6 +614,7 @@ TEST_F(SpkRegisterTest, SubmitPrintsTheDraftAndReloads) {
     view->TbtnSubmit->click();
     EXPECT_EQ(status(QStringLiteral("SPK/S1")), 11);
     EXPECT_EQ(printed, QStringList{QStringLiteral("rptProjectSPKMandorPrintDraft")});
+    waitLoaded();
     EXPECT_EQ(reloads, before + 1);
 }
 
@@ -620,6 +630,7 @@ TEST_F(SpkRegisterTest, ARefusedSubmitWarnsAndDoesNotReload) {
     view->TbtnSubmit->click();
     EXPECT_EQ(status(QStringLiteral("SPK/S2")), 1);
     EXPECT_TRUE(printed.isEmpty());
+    EXPECT_FALSE(view->cxGrid1->isLoading());
     EXPECT_EQ(reloads, before);
 }
 
@@ -776,6 +787,42 @@ TEST_F(SpkRegisterTest, ForemanPickerFromTheKeyboard) {
     EXPECT_EQ(opened, 3);
     EXPECT_TRUE(dlg.txtSPKMandorName->text().isEmpty()); // Close chose nothing
     EXPECT_TRUE(dlg.draft().companyID == 0);
+}
+
+// The register reads in the background: the grid shows that it is reading, and a reload
+// while the first read runs shows the new period only, never a row of the read it cancelled.
+TEST_F(SpkRegisterTest, AReloadDuringTheReadShowsOnlyTheNewPeriod) {
+    const QDate monday = TFmProjectSPKMandorView::weekStart(QDate::currentDate());
+    addWorkOrder(QStringLiteral("SPK/NOW"), 1);
+    fx.addWorkOrder(QStringLiteral("SPK/OLD"), project, foreman, monday.addDays(-14), 1);
+    fx.addLine(QStringLiteral("SPK/OLD"), item, QStringLiteral("2"), QStringLiteral("80000"));
+    fx.addLine(QStringLiteral("SPK/OLD"), item, QStringLiteral("1"), QStringLiteral("5000"));
+    view = new TFmProjectSPKMandorView;
+    EXPECT_TRUE(view->cxGrid1->isLoading());
+    EXPECT_TRUE(view->cxGrid1->isLoadBarVisible());
+    db::Dataset& ds = dm.adospProjectSPKMandorView;
+    QStringList seen;
+    auto record = [&](int first, int count) {
+        for (int r = first; r < first + count; ++r)
+            seen << ds.value(r, u"SPKCode").toString();
+    };
+    QObject::connect(&ds, &db::Dataset::rowsReset, view, [&] { record(0, ds.rowCount()); });
+    QObject::connect(&ds, &db::Dataset::rowsAppended, view, record);
+
+    view->datPeriodStart->setDate(monday.addDays(-14));
+    view->datPeriodEnd->setDate(monday.addDays(-8));
+    view->TbtnRefresh->click(); // the first read has shown nothing yet
+    waitLoaded();
+    EXPECT_FALSE(view->cxGrid1->isLoadBarVisible());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("SPK/OLD"), QStringLiteral("SPK/OLD")}));
+    ASSERT_EQ(ds.rowCount(), 2);
+    EXPECT_EQ(view->cxGrid1->rowCountVisible(), 2);
+    EXPECT_EQ(view->cxGrid1->footerValue(QStringLiteral("SPKDTotalAmount")).value<db::Decimal>(),
+              db::Decimal::fromInt(165000));
+    // a command on the focused row works once rows are shown
+    focusWorkOrder(QStringLiteral("SPK/OLD"));
+    view->TbtnPrint->click();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("rptProjectSPKMandorPrintDraft")});
 }
 
 TEST_F(SpkRegisterTest, RegisterTotalsKeepTwoDecimals) {
