@@ -1,10 +1,13 @@
 // What the audit trail costs: a 200-line work-order save (header and 200 lines
 // through the client's procedures, in one transaction, rolled back so every
 // iteration starts alike) with the audit triggers on (Arg 1) and off (Arg 0).
+#include "BenchLines.h"
 #include "db/Dataset.h"
 #include "db/StoredProc.h"
+#include "support/TestCluster.h"
 #include "support/TestDatabase.h"
 #include "tools/ScaleGenerator.h"
+#include "tools/SqlSession.h"
 #include "workorders/SpkQueries.h"
 
 #include <QCoreApplication>
@@ -24,7 +27,14 @@ struct Project {
         o.budgetItems = 2000;
         o.workOrders = 100;
         o.lines = 2000;
+        o.vouchers = 200; // the trail is measured on work orders
+        // Generating takes longer than a client statement may.
+        db.owner().exec(QStringLiteral("SELECT set_config('statement_timeout', '0', false)"));
         admin::ScaleGenerator generator(db.owner());
+        // Fresh statistics, so the budget items' query is planned for what was generated.
+        admin::SqlSession statistics(skmtest::TestCluster::instance().superLogin(db.name()));
+        generator.setScriptRunner(
+            [&](const QString& sql) { statistics.execScript(sql, QStringLiteral("statistics")); });
         projectID = generator.generate(o);
         firm = db.scalar("SELECT min(CompanyID) FROM mstProjectSPK WHERE ProjectID = :p",
                          {{"p", projectID}})
@@ -117,8 +127,9 @@ BENCHMARK(BM_Save200Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTi
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // The trail's cost: the save with it beside the save without it.
+    benchline::run(
+        argc, argv,
+        {{"audit.save_200_lines_with_trail", "BM_Save200Lines/1", "BM_Save200Lines/0", nullptr}});
     return 0;
 }
