@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <zlib.h>
 
@@ -492,6 +493,10 @@ void XlsxStreamWriter::write(int row, int column, const Value& value, const Cell
     const int styled = style.numberFormat.isEmpty() ? columnStyle(column, style.bold)
                                                     : styleOf(style.numberFormat, style.bold);
     if (const auto* number = std::get_if<double>(&value)) {
+        if (!std::isfinite(*number))
+            fail(
+                WorkbookError::Reason::InvalidValue,
+                QStringLiteral("cell %1 holds no finite number").arg(Cell::reference(row, column)));
         openCell(row, column, styled, nullptr, false);
         m_buffer.append("<v>");
         appendNumber(m_buffer, *number);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace workbook;
 
 namespace {
@@ -113,6 +115,8 @@ TEST(XlsxStreamWriterTest, RefusesWhatItCannotWriteAndLeavesNothingBehind) {
         EXPECT_EQ(reason([&] { w.write(1, 5, 2.0); }), WorkbookError::Reason::InvalidValue);
         EXPECT_EQ(reason([&] { w.freezeRows(1); }), WorkbookError::Reason::InvalidValue);
         EXPECT_EQ(reason([&] { w.write(7, 2, QString(40000, u'y')); }),
+                  WorkbookError::Reason::InvalidValue);
+        EXPECT_EQ(reason([&] { w.write(8, 0, std::numeric_limits<double>::infinity()); }),
                   WorkbookError::Reason::InvalidValue);
         w.write(3, 0, QString(32767, u'y'));
         // Destroyed without close(): no file, no temporary file.
