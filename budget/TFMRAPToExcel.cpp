@@ -2,6 +2,7 @@
 
 #include "RealizationExport.h"
 #include "TDMRAP.h"
+#include "app/DocumentsFolder.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/workbook/WorkbookError.h"
@@ -66,7 +67,7 @@ TFMRAPToExcel::TFMRAPToExcel(const QString& projectCode, QWidget* parent)
     rbAppend->setObjectName(QStringLiteral("rbAppend"));
     txtNewFileName = new QLineEdit(fileGroup);
     txtNewFileName->setObjectName(QStringLiteral("txtNewFileName"));
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString docs = documentsFolder();
     QString safeCode = projectCode;
     safeCode.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("-"));
     txtNewFileName->setText(

@@ -4,6 +4,7 @@
 #include "TDMRAP.h"
 #include "TFMRAPToExcel.h"
 #include "TFmProjectRAPRealizationList.h"
+#include "app/DocumentsFolder.h"
 #include "app/ReentryGuard.h"
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
@@ -254,7 +255,7 @@ void TFmProjectRAPRealizationView::ToolButton5Click() {
 }
 
 void TFmProjectRAPRealizationView::saveChart() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString dir = documentsFolder();
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Simpan Grafik"),
                                                       dir + QStringLiteral("/RAP-vs-Realisasi.png"),
                                                       QStringLiteral("PNG (*.png)"));

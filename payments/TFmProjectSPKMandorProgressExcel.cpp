@@ -3,6 +3,7 @@
 #include "ProgressImport.h"
 #include "ProgressImportTemplate.h"
 #include "TDMSPKPayment.h"
+#include "app/DocumentsFolder.h"
 #include "app/ReentryGuard.h"
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
@@ -133,14 +134,12 @@ TFmProjectSPKMandorProgressExcel::~TFmProjectSPKMandorProgressExcel() {
 }
 
 void TFmProjectSPKMandorProgressExcel::btnTemplateClick() {
-    QString file =
-        templateChooser()
-            ? templateChooser()(this)
-            : QFileDialog::getSaveFileName(
-                  this, QStringLiteral(" Simpan Template "),
-                  QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                      .filePath(QStringLiteral("Progress SPK.xlsx")),
-                  QStringLiteral("Excel Workbook (*.xlsx)"));
+    QString file = templateChooser()
+                       ? templateChooser()(this)
+                       : QFileDialog::getSaveFileName(
+                             this, QStringLiteral(" Simpan Template "),
+                             QDir(documentsFolder()).filePath(QStringLiteral("Progress SPK.xlsx")),
+                             QStringLiteral("Excel Workbook (*.xlsx)"));
     if (file.isEmpty())
         return;
     if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))

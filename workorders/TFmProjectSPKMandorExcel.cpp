@@ -2,6 +2,7 @@
 
 #include "SpkImportTemplate.h"
 #include "TDMSPK.h"
+#include "app/DocumentsFolder.h"
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
 #include "db/DbError.h"
@@ -168,14 +169,12 @@ void TFmProjectSPKMandorExcel::txtFileNamePropertiesButtonClick() {
 }
 
 void TFmProjectSPKMandorExcel::btnTemplateClick() {
-    QString file =
-        templateChooser()
-            ? templateChooser()(this)
-            : QFileDialog::getSaveFileName(
-                  this, QStringLiteral(" Simpan Template "),
-                  QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                      .filePath(QStringLiteral("Import SPK.xlsx")),
-                  QStringLiteral("Excel Workbook (*.xlsx)"));
+    QString file = templateChooser()
+                       ? templateChooser()(this)
+                       : QFileDialog::getSaveFileName(
+                             this, QStringLiteral(" Simpan Template "),
+                             QDir(documentsFolder()).filePath(QStringLiteral("Import SPK.xlsx")),
+                             QStringLiteral("Excel Workbook (*.xlsx)"));
     if (file.isEmpty())
         return;
     if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
