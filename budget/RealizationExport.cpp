@@ -6,7 +6,6 @@
 #include "platform/workbook/WorkbookError.h"
 #include "platform/workbook/XlsxAppender.h"
 #include "platform/workbook/XlsxStreamWriter.h"
-#include "platform/workbook/XlsxWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,8 +112,7 @@ private:
     QHash<QDate, QString> m_texts;
 };
 
-// One dataset row as sheet values; numbers leave the exact world here, as the sheet
-// stores them as floating point.
+// One dataset row as sheet values; amounts and volumes stay exact decimals.
 template <size_t N>
 void appendValues(QList<Value>& values, const db::Dataset& ds, const QVector<int>& fields, int row,
                   int number, const Column (&cols)[N], DateTexts& dates) {
@@ -140,9 +138,7 @@ void appendValues(QList<Value>& values, const db::Dataset& ds, const QVector<int
             values << Value(dates.text(v.toDateTime().date()));
             break;
         case Kind::Number:
-            values << Value(v.metaType() == QMetaType::fromType<db::Decimal>()
-                                ? v.value<db::Decimal>().toDouble()
-                                : v.toDouble());
+            values << Value(workbook::ExactNumber{db::Dataset::toDecimal(v).toString()});
             break;
         }
     }
@@ -307,7 +303,7 @@ RealizationExport::Result RealizationExport::convertXls(const QString& path,
     awaitTransactions();
     const workbook::Workbook book = workbook::Workbook::open(path);
     const QString target = xlsxBeside(path);
-    workbook::XlsxWriter out(target);
+    workbook::XlsxStreamWriter out(target); // each sheet as read, then its new rows below
     Counter counter(m_lines.rowCount() + m_transactions.rowCount(), progress, path);
     Result r;
     const RapRows rapRow(m_lines);
@@ -315,28 +311,7 @@ RealizationExport::Result RealizationExport::convertXls(const QString& path,
     for (const QString& name : book.sheetNames()) {
         const workbook::Sheet& sheet = book.sheet(name);
         out.addSheet(sheet.name());
-        for (int row = 1; row <= sheet.lastRow(); ++row)
-            for (int col = 0; col < sheet.columnCount(); ++col) {
-                const workbook::Cell c = sheet.cell(row, col);
-                switch (c.kind()) {
-                case workbook::CellKind::Empty:
-                    break;
-                case workbook::CellKind::Number:
-                    out.write(row, col, Value(c.number()));
-                    break;
-                case workbook::CellKind::Date:
-                    out.write(row, col, Value(c.dateTime()));
-                    break;
-                case workbook::CellKind::Boolean:
-                    out.write(row, col, Value(c.boolean()));
-                    break;
-                default:
-                    out.write(row, col, Value(c.text()));
-                    break;
-                }
-            }
-        for (const workbook::CellRange& m : sheet.mergedRanges())
-            out.merge(m, sheet.cell(m.firstRow, m.firstColumn).text());
+        out.writeSheet(sheet);
         const bool isRap = workbook::sameSheetName(name, QStringLiteral("RAP"));
         const bool isDetail = workbook::sameSheetName(name, QStringLiteral("Detail"));
         int next = sheet.lastRow() + 1;
@@ -374,27 +349,27 @@ RealizationExport::Result RealizationExport::writeNew(const QString& path, const
     // One formatted sheet: headings, formats by heading, rows, totals of the amounts.
     auto sheet = [&](const QString& name, const QList<const Column*>& cols, const db::Dataset& ds,
                      const std::function<QList<Value>(int)>& rows) {
-        out.addSheet(name);
         QStringList headings;
         for (const Column* c : cols)
             headings << QString::fromLatin1(c->heading);
         QList<int> totals;
+        QList<double> widths;
+        QList<std::pair<int, QString>> formats;
         for (int i = 0; i < cols.size(); ++i) {
             const QString h = headings[i];
             const bool isVolume = h.endsWith(QLatin1String("Volume"));
             const bool isMoney = h.endsWith(QLatin1String("Harga")) ||
                                  h.endsWith(QLatin1String("Total")) ||
                                  h.endsWith(QLatin1String("Persentase"));
-            out.setColumnWidth(i, h.startsWith(QLatin1String("Uraian")) ? 40 : 16);
+            widths << (h.startsWith(QLatin1String("Uraian")) ? 40 : 16);
             if (isVolume)
-                out.setColumnFormat(i, volume);
+                formats.append({i, volume});
             else if (isMoney)
-                out.setColumnFormat(i, money);
+                formats.append({i, money});
             if (h.endsWith(QLatin1String("Total")))
                 totals << i;
         }
-        out.freezeRows(1);
-        out.writeHeadings(1, headings);
+        out.addHeadedSheet(name, headings, widths, formats);
         const int count = ds.rowCount();
         for (int row = 0; row < count; ++row) {
             out.writeRow(row + 2, rows(row));
@@ -415,9 +390,9 @@ RealizationExport::Result RealizationExport::writeNew(const QString& path, const
                     sum += v.value<db::Decimal>();
             }
             const QString col = workbook::Cell::columnName(i);
-            out.writeFormula(totalRow, i,
-                             QStringLiteral("SUBTOTAL(9,%1%2:%1%3)").arg(col).arg(2).arg(count + 1),
-                             sum.toDouble(), workbook::CellStyle{money, true});
+            out.writeFormula(
+                totalRow, i, QStringLiteral("SUBTOTAL(9,%1%2:%1%3)").arg(col).arg(2).arg(count + 1),
+                workbook::ExactNumber{sum.toString()}, workbook::CellStyle{money, true});
         }
     };
 

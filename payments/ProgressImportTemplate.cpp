@@ -1,7 +1,7 @@
 #include "ProgressImportTemplate.h"
 
 #include "db/Dataset.h"
-#include "platform/workbook/XlsxWriter.h"
+#include "platform/workbook/XlsxStreamWriter.h"
 
 namespace payments {
 
@@ -61,42 +61,24 @@ ProgressImportTemplate::payableLines(db::Connection* connection, int projectID) 
 
 void ProgressImportTemplate::write(const QString& path) const {
     using namespace workbook;
-    XlsxWriter w(path);
-    CellStyle bold;
-    bold.bold = true;
+    XlsxStreamWriter w(path);
+    w.addHeadedSheet(
+        QStringLiteral("HEADER"),
+        {"HEADERID", "INVOICEDATE", "INVOICENO", "PERIODBEGIN", "PERIODEND", "MANDORCODE"},
+        {14, 14, 14, 14, 14, 30});
+    w.addHeadedSheet(QStringLiteral("DETAIL"), {"HEADERID", "SPKNO", "SPKDINDEX", "VOLUME"},
+                     {12, 20, 12, 12});
 
-    w.addSheet(QStringLiteral("HEADER"));
-    const QStringList header = {"HEADERID",    "INVOICEDATE", "INVOICENO",
-                                "PERIODBEGIN", "PERIODEND",   "MANDORCODE"};
-    w.writeHeadings(1, header);
-    for (int c = 0; c < header.size(); ++c)
-        w.setColumnWidth(c, c == 5 ? 30 : 14);
-    w.freezeRows(1);
-
-    w.addSheet(QStringLiteral("DETAIL"));
-    w.writeHeadings(1, {"HEADERID", "SPKNO", "SPKDINDEX", "VOLUME"});
-    for (int c = 0; c < 4; ++c)
-        w.setColumnWidth(c, c == 1 ? 20 : 12);
-    w.freezeRows(1);
-
-    w.addSheet(QStringLiteral("SPK"));
     const QStringList spk = {"SPKNO", "SPKDINDEX",  "MANDOR",        "URAIAN",
                              "UNIT",  "VOLUME SPK", "SUDAH DIBAYAR", "SISA"};
-    w.writeHeadings(1, spk);
-    const QList<double> widths = {20, 10, 30, 40, 8, 14, 14, 14};
-    for (int c = 0; c < widths.size(); ++c)
-        w.setColumnWidth(c, widths[c]);
-    CellStyle volume;
-    volume.numberFormat = QStringLiteral("#,##0.0000;(#,##0.0000)");
+    const QString volume = QStringLiteral("#,##0.0000;(#,##0.0000)");
+    w.addHeadedSheet(QStringLiteral("SPK"), spk, {20, 10, 30, 40, 8, 14, 14, 14},
+                     {{5, volume}, {6, volume}, {7, volume}});
     int row = 2;
-    for (const WorkOrderLine& l : m_lines) {
-        w.writeRow(row, {l.spkCode, double(l.index), l.foreman, l.description, l.unit});
-        w.write(row, 5, l.quantity.toDouble(), volume);
-        w.write(row, 6, l.paid.toDouble(), volume);
-        w.write(row, 7, (l.quantity - l.paid).toDouble(), volume);
-        ++row;
-    }
-    w.freezeRows(1);
+    for (const WorkOrderLine& l : m_lines)
+        w.writeRow(row++, {l.spkCode, double(l.index), l.foreman, l.description, l.unit,
+                           ExactNumber{l.quantity.toString()}, ExactNumber{l.paid.toString()},
+                           ExactNumber{(l.quantity - l.paid).toString()}});
     if (!m_lines.isEmpty())
         w.setAutoFilter({1, 0, row - 1, int(spk.size()) - 1});
 
@@ -106,7 +88,7 @@ void ProgressImportTemplate::write(const QString& path) const {
     row = 1;
     for (const auto& [column, text] : kHelp) {
         if (text.isEmpty())
-            w.write(row, 0, column, bold);
+            w.write(row, 0, column, CellStyle{QString(), true});
         else
             w.writeRow(row, {column, text});
         ++row;

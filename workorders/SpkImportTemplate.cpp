@@ -3,7 +3,7 @@
 #include "SpkImport.h"
 #include "SpkQueries.h"
 #include "db/Dataset.h"
-#include "platform/workbook/XlsxWriter.h"
+#include "platform/workbook/XlsxStreamWriter.h"
 
 namespace workorders {
 
@@ -58,45 +58,26 @@ QList<SpkImportTemplate::BudgetItem> SpkImportTemplate::budgetItems(db::Connecti
 
 void SpkImportTemplate::write(const QString& path) const {
     using namespace workbook;
-    XlsxWriter w(path);
-    CellStyle bold;
-    bold.bold = true;
+    XlsxStreamWriter w(path);
+    w.addHeadedSheet(QStringLiteral("HEADER"), SpkImport::headerColumns(),
+                     {14, 14, 30, 14, 14, 30, 14, 14});
+    w.addHeadedSheet(QStringLiteral("DETAIL"), SpkImport::detailColumns(),
+                     {12, 12, 12, 12, 35, 12, 12, 12, 12, 35});
 
-    w.addSheet(QStringLiteral("HEADER"));
-    w.writeHeadings(1, SpkImport::headerColumns());
-    for (int c = 0; c < SpkImport::headerColumns().size(); ++c)
-        w.setColumnWidth(c, c == 2 || c == 5 ? 30 : 14);
-    w.freezeRows(1);
-
-    w.addSheet(QStringLiteral("DETAIL"));
-    w.writeHeadings(1, SpkImport::detailColumns());
-    for (int c = 0; c < SpkImport::detailColumns().size(); ++c)
-        w.setColumnWidth(c, c == 4 || c == 9 ? 35 : 12);
-    w.freezeRows(1);
-
-    w.addSheet(QStringLiteral("RAP"));
     const QStringList rapHeadings = {"COSTCODE",   "JENIS PEKERJAAN", "RAPINDEX",
                                      "RAP2INDEX",  "URAIAN",          "UNIT",
                                      "VOLUME RAP", "SISA VOLUME",     "HARGA RAP"};
-    w.writeHeadings(1, rapHeadings);
-    const QList<double> widths = {12, 30, 10, 10, 40, 8, 14, 14, 16};
-    for (int c = 0; c < widths.size(); ++c)
-        w.setColumnWidth(c, widths[c]);
-    CellStyle volume;
-    volume.numberFormat = QStringLiteral("#,##0.000;(#,##0.000)");
-    CellStyle money;
-    money.numberFormat = QStringLiteral("#,##0;(#,##0)");
+    w.addHeadedSheet(QStringLiteral("RAP"), rapHeadings, {12, 30, 10, 10, 40, 8, 14, 14, 16},
+                     {{6, QStringLiteral("#,##0.000;(#,##0.000)")},
+                      {7, QStringLiteral("#,##0.000;(#,##0.000)")},
+                      {8, QStringLiteral("#,##0;(#,##0)")}});
     int row = 2;
-    for (const BudgetItem& item : m_items) {
-        // Amounts go in as numbers for the spreadsheet; what is imported is typed back in.
-        w.writeRow(row, {item.costCode, item.costName, double(item.rapIndex),
-                         double(item.rap2Index), item.description, item.unit});
-        w.write(row, 6, item.quantity.toDouble(), volume);
-        w.write(row, 7, (item.quantity - item.committed).toDouble(), volume);
-        w.write(row, 8, item.price.toDouble(), money);
-        ++row;
-    }
-    w.freezeRows(1);
+    for (const BudgetItem& item : m_items)
+        w.writeRow(row++,
+                   {item.costCode, item.costName, double(item.rapIndex), double(item.rap2Index),
+                    item.description, item.unit, ExactNumber{item.quantity.toString()},
+                    ExactNumber{(item.quantity - item.committed).toString()},
+                    ExactNumber{item.price.toString()}});
     if (!m_items.isEmpty())
         w.setAutoFilter({1, 0, row - 1, int(rapHeadings.size()) - 1});
 
@@ -106,7 +87,7 @@ void SpkImportTemplate::write(const QString& path) const {
     row = 1;
     for (const auto& [sheet, help] : {std::pair{QStringLiteral("HEADER"), &headerHelp()},
                                       {QStringLiteral("DETAIL"), &detailHelp()}}) {
-        w.write(row++, 0, QStringLiteral("Sheet %1").arg(sheet), bold);
+        w.write(row++, 0, QStringLiteral("Sheet %1").arg(sheet), CellStyle{QString(), true});
         for (const auto& [column, text] : *help)
             w.writeRow(row++, {column, text});
         ++row;

@@ -89,7 +89,18 @@ private:
     QString m_text;      // text or error code
 };
 
-// A value to write: empty, text, number, date, date and time, or boolean.
-using Value = std::variant<std::monostate, QString, double, QDate, QDateTime, bool>;
+// A number kept as exact decimal text ("1234.5678", "-0.125"), as money and volumes are: the
+// sheet gets it digit for digit, never through floating point.
+struct ExactNumber {
+    QString text;
+    bool operator==(const ExactNumber&) const = default;
+};
+
+// A number's text ("1.5E-3", " 12 ") as a plain decimal ("0.0015", "12"); empty when it is
+// no number.
+QString plainDecimal(QStringView text);
+
+// A value to write: empty, text, number, date, date and time, boolean, or exact number.
+using Value = std::variant<std::monostate, QString, double, QDate, QDateTime, bool, ExactNumber>;
 
 } // namespace workbook

@@ -4,8 +4,6 @@ namespace workbook {
 
 namespace {
 
-constexpr int MaxExponent = 40; // beyond this a value is no amount or volume anyone types
-
 QString key(const QString& heading) {
     return heading.trimmed().toUpper();
 }
@@ -16,65 +14,6 @@ int decimalsOf(const QString& plain) {
 }
 
 } // namespace
-
-QString plainDecimal(QStringView text) {
-    text = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    QString intDigits, fracDigits;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
-        intDigits.append(text[i++]);
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
-            fracDigits.append(text[i++]);
-    }
-    if (intDigits.isEmpty() && fracDigits.isEmpty())
-        return {};
-    int exponent = 0;
-    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        bool expNegative = false;
-        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-            expNegative = text[i++] == u'-';
-        const qsizetype start = i;
-        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
-            exponent = exponent * 10 + text[i++].digitValue();
-            if (exponent > MaxExponent)
-                return {};
-        }
-        if (i == start)
-            return {};
-        if (expNegative)
-            exponent = -exponent;
-    }
-    if (i != text.size())
-        return {};
-
-    // Move the decimal point by the exponent.
-    QString digits = intDigits + fracDigits;
-    qsizetype point = intDigits.size() + exponent;
-    if (point < 0) {
-        digits.prepend(QString(-point, u'0'));
-        point = 0;
-    } else if (point > digits.size()) {
-        digits.append(QString(point - digits.size(), u'0'));
-    }
-    QString whole = digits.left(point);
-    QString fraction = digits.mid(point);
-    while (whole.size() > 1 && whole.front() == u'0')
-        whole.remove(0, 1);
-    if (whole.isEmpty())
-        whole = QStringLiteral("0");
-    while (!fraction.isEmpty() && fraction.back() == u'0')
-        fraction.chop(1);
-    QString result = fraction.isEmpty() ? whole : whole + u'.' + fraction;
-    if (negative && result != u"0")
-        result.prepend(u'-');
-    return result;
-}
 
 QString cellMessage(const QString& sheet, int row, const QString& column, const QString& reason) {
     return QStringLiteral("Sheet %1, baris %2, kolom %3: %4")

@@ -76,8 +76,4 @@ private:
 // "Sheet DETAIL, baris 7, kolom VOLUME: <reason>".
 QString cellMessage(const QString& sheet, int row, const QString& column, const QString& reason);
 
-// A number's text ("1.5E-3", " 12 ") as a plain decimal ("0.0015", "12"); empty when it is
-// no number.
-QString plainDecimal(QStringView text);
-
 } // namespace workbook

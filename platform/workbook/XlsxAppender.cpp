@@ -231,13 +231,19 @@ void XlsxAppender::appendRow(const QString& sheet, const QList<Value>& values) {
         throw WorkbookError(WorkbookError::Reason::TooLarge, m_path,
                             QStringLiteral("The sheet \"%1\" of \"%2\" cannot take more rows.")
                                 .arg(sheet, shownFileName(m_path)));
-    for (int c = 0; c < values.size(); ++c)
+    for (int c = 0; c < values.size(); ++c) {
         if (const auto* text = std::get_if<QString>(&values[c]);
             text && text->size() > kMaxTextLength)
             throw WorkbookError(
                 WorkbookError::Reason::InvalidValue, m_path,
                 QStringLiteral("The text for cell %1 of sheet \"%2\" is longer than a cell holds.")
                     .arg(Cell::reference(row, c), sheet));
+        if (const auto* exact = std::get_if<ExactNumber>(&values[c]);
+            exact && plainDecimal(exact->text).isEmpty())
+            throw WorkbookError(WorkbookError::Reason::InvalidValue, m_path,
+                                QStringLiteral("Cell %1 of sheet \"%2\": \"%3\" is no number.")
+                                    .arg(Cell::reference(row, c), sheet, exact->text));
+    }
 
     QString out;
     QXmlStreamWriter w(&out);
@@ -274,6 +280,8 @@ void XlsxAppender::appendRow(const QString& sheet, const QList<Value>& values) {
             w.writeEndElement();
         } else if (const auto* number = std::get_if<double>(&v)) {
             w.writeTextElement(p + QStringLiteral("v"), Cell::numberText(*number));
+        } else if (const auto* exact = std::get_if<ExactNumber>(&v)) {
+            w.writeTextElement(p + QStringLiteral("v"), plainDecimal(exact->text));
         } else if (const auto* b = std::get_if<bool>(&v)) {
             w.writeAttribute(QStringLiteral("t"), QStringLiteral("b"));
             w.writeTextElement(p + QStringLiteral("v"),

@@ -1,12 +1,13 @@
 #include "XlsxStreamWriter.h"
 
+#include "ReaderSupport.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <zlib.h>
 
 namespace workbook {
@@ -26,18 +27,27 @@ void put32(QByteArray& b, quint32 v) {
     put16(b, quint16(v >> 16));
 }
 
-// Text as XML character data: markup escaped, characters XML cannot hold written as
-// Excel's _xHHHH_ escapes. Runs of plain bytes are copied whole.
+// Whether a text needs Excel's _xHHHH_ escapes (encodeOoxmlEscapes): a character XML cannot
+// hold, or an underscore that could start what reads as one.
+bool needsOoxmlEscapes(const QString& text) {
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u'_' || (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u >= 0xFFFE)
+            return true;
+    }
+    return false;
+}
+
+// Text as XML character data: Excel's escapes first, then markup. Runs of plain bytes are
+// copied whole.
 template <class Out> void appendEscaped(Out& out, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = (needsOoxmlEscapes(text) ? encodeOoxmlEscapes(text) : text).toUtf8();
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
     const char* run = p;
     for (; p < end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
         const char* escape = nullptr;
-        char control[8];
-        switch (c) {
+        switch (*p) {
         case '&':
             escape = "&amp;";
             break;
@@ -51,13 +61,8 @@ template <class Out> void appendEscaped(Out& out, const QString& text) {
             escape = "&quot;";
             break;
         default:
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                std::snprintf(control, sizeof control, "_x%04X_", unsigned(c));
-                escape = control;
-            }
-        }
-        if (!escape)
             continue;
+        }
         out.append(run, size_t(p - run));
         out.append(escape);
         run = p + 1;
@@ -298,6 +303,18 @@ void XlsxStreamWriter::addSheet(const QString& name) {
     m_columnStyleCache[1].clear();
 }
 
+void XlsxStreamWriter::addHeadedSheet(const QString& name, const QStringList& headings,
+                                      const QList<double>& widths,
+                                      const QList<std::pair<int, QString>>& formats) {
+    addSheet(name);
+    for (int c = 0; c < widths.size(); ++c)
+        setColumnWidth(c, widths[c]);
+    for (const auto& [column, format] : formats)
+        setColumnFormat(column, format);
+    freezeRows(1);
+    writeHeadings(1, headings);
+}
+
 void XlsxStreamWriter::setColumnWidth(int column, double width) {
     SheetState& s = sheet();
     if (s.started)
@@ -403,6 +420,17 @@ void XlsxStreamWriter::endSheet() {
         m_buffer.append(s.filter->reference().toStdString());
         m_buffer.append("\"/>");
     }
+    if (!s.merges.isEmpty()) {
+        m_buffer.append("<mergeCells count=\"");
+        appendInt(m_buffer, s.merges.size());
+        m_buffer.append("\">");
+        for (const CellRange& m : s.merges) {
+            m_buffer.append("<mergeCell ref=\"");
+            m_buffer.append(m.reference().toStdString());
+            m_buffer.append("\"/>");
+        }
+        m_buffer.append("</mergeCells>");
+    }
     m_buffer.append("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
                     "header=\"0.3\" footer=\"0.3\"/></worksheet>");
     m_zip->write(m_buffer.data(), qsizetype(m_buffer.size()));
@@ -501,6 +529,12 @@ void XlsxStreamWriter::write(int row, int column, const Value& value, const Cell
         m_buffer.append("<v>");
         appendNumber(m_buffer, *number);
         m_buffer.append("</v></c>");
+    } else if (const auto* exact = std::get_if<ExactNumber>(&value)) {
+        const std::string text = exactText(row, column, *exact); // refused before the cell opens
+        openCell(row, column, styled, nullptr, false);
+        m_buffer.append("<v>");
+        m_buffer.append(text);
+        m_buffer.append("</v></c>");
     } else if (std::holds_alternative<QDate>(value) || std::holds_alternative<QDateTime>(value)) {
         const QDateTime dt = std::holds_alternative<QDate>(value)
                                  ? QDateTime(std::get<QDate>(value), QTime(0, 0))
@@ -540,14 +574,70 @@ void XlsxStreamWriter::writeHeadings(int row, const QStringList& headings) {
 
 void XlsxStreamWriter::writeFormula(int row, int column, const QString& formula, double result,
                                     const CellStyle& style) {
+    std::string text;
+    appendNumber(text, result);
+    formulaCell(row, column, formula, text, style);
+}
+
+void XlsxStreamWriter::writeFormula(int row, int column, const QString& formula,
+                                    const ExactNumber& result, const CellStyle& style) {
+    formulaCell(row, column, formula, exactText(row, column, result), style);
+}
+
+void XlsxStreamWriter::formulaCell(int row, int column, const QString& formula,
+                                   const std::string& result, const CellStyle& style) {
     const int styled = style.numberFormat.isEmpty() ? columnStyle(column, style.bold)
                                                     : styleOf(style.numberFormat, style.bold);
     openCell(row, column, styled, nullptr, false);
     m_buffer.append("<f>");
     appendEscaped(m_buffer, formula);
     m_buffer.append("</f><v>");
-    appendNumber(m_buffer, result);
+    m_buffer.append(result);
     m_buffer.append("</v></c>");
+}
+
+std::string XlsxStreamWriter::exactText(int row, int column, const ExactNumber& number) const {
+    const QString plain = plainDecimal(number.text);
+    if (plain.isEmpty())
+        fail(WorkbookError::Reason::InvalidValue,
+             QStringLiteral("cell %1: \"%2\" is no number")
+                 .arg(Cell::reference(row, column), number.text));
+    return plain.toStdString();
+}
+
+void XlsxStreamWriter::writeSheet(const Sheet& sheet) {
+    SheetState& s = this->sheet();
+    for (const CellRange& m : sheet.mergedRanges())
+        s.merges.append(m);
+    for (int r = 1; r <= sheet.lastRow(); ++r) {
+        for (int c = 0; c < sheet.columnCount(); ++c) {
+            const Cell cell = sheet.cell(r, c);
+            if (cell.isEmpty())
+                continue;
+            // A merged range keeps its value in its first cell, the others stay empty.
+            if (const auto m = sheet.mergedRangeAt(r, c);
+                m && (m->firstRow != r || m->firstColumn != c))
+                continue;
+            switch (cell.kind()) {
+            case CellKind::Number:
+                write(r, c, cell.number());
+                break;
+            case CellKind::Date: {
+                const QDateTime dt = cell.dateTime();
+                if (dt.time() == QTime(0, 0))
+                    write(r, c, dt.date());
+                else
+                    write(r, c, dt, CellStyle{QStringLiteral("dd/mm/yyyy hh:mm:ss")});
+                break;
+            }
+            case CellKind::Boolean:
+                write(r, c, cell.boolean());
+                break;
+            default:
+                write(r, c, cell.text());
+            }
+        }
+    }
 }
 
 QByteArray XlsxStreamWriter::stylesXml() const {

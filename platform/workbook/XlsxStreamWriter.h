@@ -22,9 +22,10 @@ namespace workbook {
 // top to bottom, each row once, and its XML is compressed into the file as it comes
 // (deflate at its fastest level). Column widths, column formats and frozen rows must be
 // set before a sheet's first row; the autofilter may follow the rows. Texts are stored
-// inline, numbers as the shortest text that reads back the same. Like XlsxWriter, the file
-// is written to a temporary file beside `path` and renamed over it only at a complete
-// close(); a writer destroyed without close() leaves nothing behind.
+// inline, numbers as the shortest text that reads back the same, exact numbers digit for
+// digit. Like XlsxWriter, the file is written to a temporary file beside `path` and
+// renamed over it only at a complete close(); a writer destroyed without close() leaves
+// nothing behind.
 class XlsxStreamWriter {
 public:
     explicit XlsxStreamWriter(const QString& path);
@@ -34,6 +35,11 @@ public:
 
     // Adds a sheet and ends the one before; the calls below go to the sheet added last.
     void addSheet(const QString& name);
+    // A sheet laid out as a table: column widths and number formats (by column), the first
+    // row frozen and bold headings in it; the rows follow from row 2.
+    void addHeadedSheet(const QString& name, const QStringList& headings,
+                        const QList<double>& widths,
+                        const QList<std::pair<int, QString>>& formats = {});
     void setColumnWidth(int column, double width);
     // The number format of numbers and dates written to the column without their own.
     void setColumnFormat(int column, const QString& numberFormat);
@@ -48,6 +54,13 @@ public:
     // A formula with the result it has now (shown by readers that do not calculate).
     void writeFormula(int row, int column, const QString& formula, double result,
                       const CellStyle& style = CellStyle());
+    void writeFormula(int row, int column, const QString& formula, const ExactNumber& result,
+                      const CellStyle& style = CellStyle());
+    // Writes the values and merged ranges of a sheet as read (an .xls or .ods carried into
+    // the new .xlsx): texts, numbers, dates ("dd/mm/yyyy", with the time when there is one),
+    // booleans; errors and formula results as their values. The rows go where they stood, so
+    // rows written after it go below its last row.
+    void writeSheet(const Sheet& sheet);
     void setAutoFilter(const CellRange& range);
 
     // Throws WorkbookError (CannotWrite) when the file cannot be written.
@@ -66,6 +79,7 @@ private:
         int lastRow = 0;
         int lastColumn = -1;
         std::optional<CellRange> filter;
+        QList<CellRange> merges;
     };
 
     SheetState& sheet();
@@ -77,6 +91,10 @@ private:
     void openCell(int row, int column, int style, const char* type, bool empty);
     int styleOf(const QString& numberFormat, bool bold);
     int columnStyle(int column, bool bold);
+    void formulaCell(int row, int column, const QString& formula, const std::string& result,
+                     const CellStyle& style);
+    // The exact number's plain decimal text; InvalidValue naming the cell when it is none.
+    std::string exactText(int row, int column, const ExactNumber& number) const;
     void fail(WorkbookError::Reason reason, const QString& what) const;
     QByteArray stylesXml() const;
     QByteArray workbookXml() const;

@@ -141,6 +141,11 @@ void XlsxWriter::write(int row, int column, const Value& value, const CellStyle&
         check(worksheet_write_number(ws, r, c, *number, it.value()), row, column);
         return;
     }
+    if (std::holds_alternative<ExactNumber>(value))
+        throw WorkbookError(
+            WorkbookError::Reason::InvalidValue, m_path,
+            QStringLiteral("Cell %1 of \"%2\": exact numbers are written by XlsxStreamWriter.")
+                .arg(Cell::reference(row, column), shownFileName(m_path)));
     QString numberFormat = style.numberFormat;
     if (numberFormat.isEmpty())
         numberFormat = m_columnFormats.value(column);

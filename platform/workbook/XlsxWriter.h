@@ -22,6 +22,8 @@ struct CellStyle {
 // Writes a new .xlsx. Rows are sheet row numbers (1 = first row), columns zero-based.
 // The file is written at close() to a temporary file beside `path` and renamed over
 // it only when complete; a writer destroyed without close() leaves nothing behind.
+// libxlsxwriter takes numbers only as double, so an ExactNumber is refused here
+// (InvalidValue): money and volumes go through XlsxStreamWriter or XlsxAppender.
 class XlsxWriter {
 public:
     // rowsInOrder: every sheet is written row after row, top to bottom (a row once left

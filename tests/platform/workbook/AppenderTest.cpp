@@ -146,6 +146,24 @@ TEST(XlsxAppenderTest, AppendingTwiceKeepsBothSets) {
     EXPECT_EQ(s.cell(7, 1).text(), QStringLiteral("T1"));
 }
 
+TEST(XlsxAppenderTest, AppendsExactNumbersDigitForDigit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("template.xlsx"));
+    writeTemplate(path);
+    XlsxAppender a(path);
+    a.appendRow(QStringLiteral("Detail"),
+                {QStringLiteral("1"), ExactNumber{QStringLiteral("12345678901234.56789")}});
+    EXPECT_THROW(a.appendRow(QStringLiteral("Detail"), {ExactNumber{QStringLiteral("1,5")}}),
+                 WorkbookError);
+    a.commit();
+    QByteArray sheets;
+    for (const auto& e : wbtest::readZip(path))
+        if (e.name.startsWith(QStringLiteral("xl/worksheets/")))
+            sheets += e.data;
+    EXPECT_TRUE(sheets.contains("<v>12345678901234.56789</v>"));
+    EXPECT_EQ(Workbook::open(path).sheet(QStringLiteral("Detail")).lastRow(), 2);
+}
+
 TEST(XlsxAppenderTest, AFailureOrCancelLeavesTheOriginalUntouched) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("template.xlsx"));

@@ -144,3 +144,88 @@ TEST(XlsxStreamWriterTest, LargeSheetsStreamIntoAValidFile) {
     EXPECT_EQ(s.cell(rows, 1).number(), rows * 1.5);
     EXPECT_EQ(s.cell(12345, 1).number(), 12345 * 1.5);
 }
+
+TEST(XlsxStreamWriterTest, WritesExactNumbersDigitForDigit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("exact.xlsx"));
+    {
+        XlsxStreamWriter w(path);
+        w.addHeadedSheet(QStringLiteral("RAP"), {"Volume", "Total"}, {12, 16},
+                         {{1, QStringLiteral("#,##0.00;(#,##0.00)")}});
+        // More digits than a double holds: the file keeps every one of them.
+        w.writeRow(2, {ExactNumber{QStringLiteral("0.125")},
+                       ExactNumber{QStringLiteral("12345678901234.56789")}});
+        w.writeRow(3, {ExactNumber{QStringLiteral("1.5E-3")}, ExactNumber{QStringLiteral("-7")}});
+        w.writeFormula(4, 1, QStringLiteral("SUM(B2:B3)"),
+                       ExactNumber{QStringLiteral("12345678901227.56789")});
+        try {
+            w.write(5, 0, ExactNumber{QStringLiteral("12,5")});
+            ADD_FAILURE() << "not a number";
+        } catch (const WorkbookError& e) {
+            EXPECT_EQ(e.reason(), WorkbookError::Reason::InvalidValue);
+            EXPECT_TRUE(e.message().contains(u"A5"));
+        }
+        w.close();
+    }
+    const QString xml = QString::fromUtf8(part(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<v>12345678901234.56789</v>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<v>0.0015</v>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<v>-7</v>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<f>SUM(B2:B3)</f><v>12345678901227.56789</v>")));
+    const Workbook wb = Workbook::open(path);
+    const Sheet& s = wb.sheet(QStringLiteral("RAP"));
+    EXPECT_EQ(s.cell(2, 0).kind(), CellKind::Number);
+    EXPECT_EQ(s.cell(2, 0).number(), 0.125);
+    EXPECT_FALSE(s.cell(5, 0).kind() == CellKind::Number);
+}
+
+TEST(XlsxStreamWriterTest, TextsThatLookLikeExcelEscapesReadBackAsTyped) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("texts.xlsx"));
+    const QStringList texts = {QStringLiteral("_x0041_"), QStringLiteral("kode_x00A0_b"),
+                               QStringLiteral("a\u0001b"), QStringLiteral("<&>\"'"),
+                               QStringLiteral("under_score")};
+    {
+        XlsxStreamWriter w(path);
+        w.addSheet(QStringLiteral("S"));
+        for (int i = 0; i < texts.size(); ++i)
+            w.write(i + 1, 0, texts[i]);
+        w.close();
+    }
+    const Workbook wb = Workbook::open(path);
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(wb.sheet(QStringLiteral("S")).cell(i + 1, 0).text(), texts[i]);
+}
+
+TEST(XlsxStreamWriterTest, CarriesASheetAsReadWithItsMergedRanges) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("sample.xlsx"));
+    wbtest::writeSampleXlsx(source);
+    const Workbook in = Workbook::open(source);
+    const QString target = dir.filePath(QStringLiteral("carried.xlsx"));
+    {
+        XlsxStreamWriter w(target);
+        for (const QString& name : in.sheetNames()) {
+            const Sheet& sheet = in.sheet(name);
+            w.addSheet(sheet.name());
+            w.writeSheet(sheet);
+            w.write(sheet.lastRow() + 1, 0, QStringLiteral("baru"));
+        }
+        w.close();
+    }
+    const Workbook out = Workbook::open(target);
+    ASSERT_EQ(out.sheetNames(), in.sheetNames());
+    for (const QString& name : in.sheetNames()) {
+        const Sheet& a = in.sheet(name);
+        const Sheet& b = out.sheet(name);
+        EXPECT_EQ(b.mergedRanges(), a.mergedRanges());
+        for (int r = 1; r <= a.lastRow(); ++r)
+            for (int c = 0; c < a.columnCount(); ++c) {
+                EXPECT_EQ(b.cell(r, c).kind(), a.cell(r, c).kind())
+                    << Cell::reference(r, c).toStdString();
+                EXPECT_EQ(b.cell(r, c).text(), a.cell(r, c).text())
+                    << Cell::reference(r, c).toStdString();
+            }
+        EXPECT_EQ(b.cell(a.lastRow() + 1, 0).text(), QStringLiteral("baru"));
+    }
+}

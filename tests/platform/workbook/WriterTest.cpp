@@ -87,6 +87,8 @@ TEST(XlsxWriterTest, RefusesWhatACellCannotHoldAndLeavesNothingBehind) {
             EXPECT_EQ(e.reason(), WorkbookError::Reason::InvalidValue);
             EXPECT_TRUE(e.message().contains(u"C7"));
         }
+        EXPECT_THROW(w.write(2, 0, ExactNumber{QStringLiteral("1.5")}), WorkbookError)
+            << "libxlsxwriter would store it as double";
         w.write(1, 0, QString(32767, u'y'));
         // Destroyed without close(): no file, no temporary file.
     }
