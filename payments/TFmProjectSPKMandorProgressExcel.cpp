@@ -3,10 +3,10 @@
 #include "ProgressImport.h"
 #include "ProgressImportTemplate.h"
 #include "TDMSPKPayment.h"
-#include "app/DocumentsFolder.h"
 #include "app/ReentryGuard.h"
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
+#include "app/XlsxSaveDialog.h"
 #include "db/DbError.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataGrid.h"
@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,17 +53,6 @@ QToolButton* toolButton(const char* name, const QString& text, QWidget* parent) 
 
 void TFmProjectSPKMandorProgressExcel::setFileChooser(FileChooser c) {
     chooser() = std::move(c);
-}
-
-namespace {
-TFmProjectSPKMandorProgressExcel::FileChooser& templateChooser() {
-    static TFmProjectSPKMandorProgressExcel::FileChooser fn;
-    return fn;
-}
-} // namespace
-
-void TFmProjectSPKMandorProgressExcel::setTemplateChooser(FileChooser c) {
-    templateChooser() = std::move(c);
 }
 
 TFmProjectSPKMandorProgressExcel::TFmProjectSPKMandorProgressExcel(QWidget* parent)
@@ -134,16 +122,10 @@ TFmProjectSPKMandorProgressExcel::~TFmProjectSPKMandorProgressExcel() {
 }
 
 void TFmProjectSPKMandorProgressExcel::btnTemplateClick() {
-    QString file = templateChooser()
-                       ? templateChooser()(this)
-                       : QFileDialog::getSaveFileName(
-                             this, QStringLiteral(" Simpan Template "),
-                             QDir(documentsFolder()).filePath(QStringLiteral("Progress SPK.xlsx")),
-                             QStringLiteral("Excel Workbook (*.xlsx)"));
+    const QString file = XlsxSaveDialog::ask(this, QStringLiteral(" Simpan Template "),
+                                             QStringLiteral("Progress SPK.xlsx"));
     if (file.isEmpty())
         return;
-    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        file += QStringLiteral(".xlsx");
     const int projectID = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
     try {
         ProgressImportTemplate(ProgressImportTemplate::payableLines(m_dm->connection(), projectID))

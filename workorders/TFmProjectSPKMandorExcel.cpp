@@ -2,9 +2,9 @@
 
 #include "SpkImportTemplate.h"
 #include "TDMSPK.h"
-#include "app/DocumentsFolder.h"
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
+#include "app/XlsxSaveDialog.h"
 #include "db/DbError.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataGrid.h"
@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 using ui::MessageService;
@@ -29,11 +28,6 @@ namespace workorders {
 namespace {
 
 TFmProjectSPKMandorExcel::FileChooser& chooser() {
-    static TFmProjectSPKMandorExcel::FileChooser fn;
-    return fn;
-}
-
-TFmProjectSPKMandorExcel::FileChooser& templateChooser() {
     static TFmProjectSPKMandorExcel::FileChooser fn;
     return fn;
 }
@@ -57,10 +51,6 @@ const char* const kAbort = "Import data abort, please contact your system admini
 
 void TFmProjectSPKMandorExcel::setFileChooser(FileChooser fn) {
     chooser() = std::move(fn);
-}
-
-void TFmProjectSPKMandorExcel::setTemplateChooser(FileChooser fn) {
-    templateChooser() = std::move(fn);
 }
 
 TFmProjectSPKMandorExcel::TFmProjectSPKMandorExcel(QWidget* parent)
@@ -169,16 +159,10 @@ void TFmProjectSPKMandorExcel::txtFileNamePropertiesButtonClick() {
 }
 
 void TFmProjectSPKMandorExcel::btnTemplateClick() {
-    QString file = templateChooser()
-                       ? templateChooser()(this)
-                       : QFileDialog::getSaveFileName(
-                             this, QStringLiteral(" Simpan Template "),
-                             QDir(documentsFolder()).filePath(QStringLiteral("Import SPK.xlsx")),
-                             QStringLiteral("Excel Workbook (*.xlsx)"));
+    const QString file = XlsxSaveDialog::ask(this, QStringLiteral(" Simpan Template "),
+                                             QStringLiteral("Import SPK.xlsx"));
     if (file.isEmpty())
         return;
-    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        file += QStringLiteral(".xlsx");
     const int projectID = TDMMain::instance() ? TDMMain::instance()->currentProjectID() : 0;
     try {
         SpkImportTemplate(SpkImportTemplate::budgetItems(connectionOf(), projectID)).write(file);

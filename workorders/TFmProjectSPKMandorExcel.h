@@ -28,8 +28,6 @@ public:
     // The file chooser of the browse button; the standard open-file dialog unless set.
     using FileChooser = std::function<QString(QWidget* parent)>;
     static void setFileChooser(FileChooser chooser);
-    // Where "Template" saves; the standard save-file dialog unless set.
-    static void setTemplateChooser(FileChooser chooser);
 
     ui::BrowseEdit* txtFileName;
     QPushButton* btnProcess;

@@ -4,6 +4,7 @@
 
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
+#include "app/XlsxSaveDialog.h"
 #include "payments/PaymentFixture.h"
 #include "payments/TDMSPKPayment.h"
 #include "payments/TFmProjectSPKMandorPaymentView.h"
@@ -181,7 +182,7 @@ protected:
     void TearDown() override {
         delete view.data();
         TFmProjectSPKMandorProgressExcel::setFileChooser({});
-        TFmProjectSPKMandorProgressExcel::setTemplateChooser({});
+        XlsxSaveDialog::setChooser({});
         SessionContext.reset();
     }
 
@@ -516,7 +517,7 @@ TEST_F(ProgressImportScreenTest, TheRegisterOpensTheImportAndShowsItsReceipts) {
 TEST_F(ProgressImportScreenTest, TheTemplateListsApprovedLinesAndImportsOnceFilledIn) {
     TFmProjectSPKMandorProgressExcel dlg;
     const QString file = path(QStringLiteral("template.xlsx"));
-    TFmProjectSPKMandorProgressExcel::setTemplateChooser([file](QWidget*) { return file; });
+    XlsxSaveDialog::setChooser([file](QWidget*) { return file; });
     {
         MessageScript ms;
         ms.expectMatching(MsgKind::Information, QRegularExpression(QStringLiteral(
@@ -572,7 +573,7 @@ TEST_F(ProgressImportScreenTest, TheTemplateListsApprovedLinesAndImportsOnceFill
     // SPK-A and SPK-B now have a payment open: a new template offers only SPK-C.
     TFmProjectSPKMandorProgressExcel again;
     const QString second = path(QStringLiteral("template2.xlsx"));
-    TFmProjectSPKMandorProgressExcel::setTemplateChooser([second](QWidget*) { return second; });
+    XlsxSaveDialog::setChooser([second](QWidget*) { return second; });
     {
         MessageScript ms;
         ms.expectAny(MsgKind::Information);

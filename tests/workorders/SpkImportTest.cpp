@@ -3,6 +3,7 @@
 
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
+#include "app/XlsxSaveDialog.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
@@ -181,7 +182,7 @@ protected:
     }
     void TearDown() override {
         TFmProjectSPKMandorExcel::setFileChooser({});
-        TFmProjectSPKMandorExcel::setTemplateChooser({});
+        XlsxSaveDialog::setChooser({});
         SessionContext.reset();
     }
 
@@ -592,7 +593,7 @@ TEST_F(SpkImportTest, TheTemplateListsTheBudgetAndImportsOnceFilledIn) {
     ScreenDriver drv(&dlg);
     drv.show();
     const QString path = dir.filePath(QStringLiteral("kosong")); // the extension is added
-    TFmProjectSPKMandorExcel::setTemplateChooser([path](QWidget*) { return path; });
+    XlsxSaveDialog::setChooser([path](QWidget*) { return path; });
     {
         MessageScript ms;
         ms.expectMatching(MsgKind::Information,
