@@ -1,6 +1,7 @@
 #include "XlsxStreamWriter.h"
 
 #include "ReaderSupport.h"
+#include "SheetCells.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -609,35 +610,7 @@ void XlsxStreamWriter::writeSheet(const Sheet& sheet) {
     SheetState& s = this->sheet();
     for (const CellRange& m : sheet.mergedRanges())
         s.merges.append(m);
-    for (int r = 1; r <= sheet.lastRow(); ++r) {
-        for (int c = 0; c < sheet.columnCount(); ++c) {
-            const Cell cell = sheet.cell(r, c);
-            if (cell.isEmpty())
-                continue;
-            // A merged range keeps its value in its first cell, the others stay empty.
-            if (const auto m = sheet.mergedRangeAt(r, c);
-                m && (m->firstRow != r || m->firstColumn != c))
-                continue;
-            switch (cell.kind()) {
-            case CellKind::Number:
-                write(r, c, cell.number());
-                break;
-            case CellKind::Date: {
-                const QDateTime dt = cell.dateTime();
-                if (dt.time() == QTime(0, 0))
-                    write(r, c, dt.date());
-                else
-                    write(r, c, dt, CellStyle{QStringLiteral("dd/mm/yyyy hh:mm:ss")});
-                break;
-            }
-            case CellKind::Boolean:
-                write(r, c, cell.boolean());
-                break;
-            default:
-                write(r, c, cell.text());
-            }
-        }
-    }
+    writeCellsAsRead(sheet, *this);
 }
 
 QByteArray XlsxStreamWriter::stylesXml() const {

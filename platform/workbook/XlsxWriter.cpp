@@ -1,6 +1,7 @@
 #include "XlsxWriter.h"
 
 #include "ReaderSupport.h"
+#include "SheetCells.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,31 +194,7 @@ void XlsxWriter::writeFormula(int row, int column, const QString& formula, doubl
 void XlsxWriter::writeSheet(const Sheet& sheet) {
     for (const CellRange& m : sheet.mergedRanges())
         merge(m, sheet.cell(m.firstRow, m.firstColumn).text());
-    for (int r = 1; r <= sheet.lastRow(); ++r) {
-        for (int c = 0; c < sheet.columnCount(); ++c) {
-            const Cell cell = sheet.cell(r, c);
-            if (cell.isEmpty() || sheet.mergedRangeAt(r, c))
-                continue;
-            switch (cell.kind()) {
-            case CellKind::Number:
-                write(r, c, cell.number());
-                break;
-            case CellKind::Date: {
-                const QDateTime dt = cell.dateTime();
-                if (dt.time() == QTime(0, 0))
-                    write(r, c, dt.date());
-                else
-                    write(r, c, dt, CellStyle{QStringLiteral("dd/mm/yyyy hh:mm:ss")});
-                break;
-            }
-            case CellKind::Boolean:
-                write(r, c, cell.boolean());
-                break;
-            default:
-                write(r, c, cell.text());
-            }
-        }
-    }
+    writeCellsAsRead(sheet, *this);
 }
 
 void XlsxWriter::merge(const CellRange& range, const QString& text, const CellStyle& style) {
