@@ -188,6 +188,41 @@ void BM_RegisterYearBare(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 
+// The register's background reader alone on an open connection: its rows made and dropped,
+// no dataset or grid.
+class CountingSink : public db::RowSink {
+public:
+    void setFields(const QVector<db::FieldDef>& f) override { m_fields = f; }
+    bool hasFields() const override { return !m_fields.isEmpty(); }
+    const QVector<db::FieldDef>& fields() const override { return m_fields; }
+    void add(QVector<QVariant> row) override {
+        benchmark::DoNotOptimize(row.data());
+        ++rows;
+    }
+    void flush() override {}
+    bool cancelled() const override { return false; }
+    long rows = 0;
+
+private:
+    QVector<db::FieldDef> m_fields;
+};
+
+void BM_RegisterYearReader(benchmark::State& state) {
+    LargeProject& p = large();
+    long rows = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        db::TransactionGuard tx(p.db.sa());
+        TDMSPK::registerReader()(p.db.sa(),
+                                 {{"ProjectID", p.projectID},
+                                  {"PeriodBegin", QDateTime(kLastDay.addYears(-1), QTime(0, 0))},
+                                  {"PeriodEnd", QDateTime(kLastDay, QTime(0, 0))}},
+                                 sink);
+        rows = sink.rows;
+    }
+    state.counters["rows"] = double(rows);
+}
+
 // A 200-line work order saved the way the entry dialog saves it: header, then
 // each line, in one transaction (rolled back so every iteration starts alike).
 void save200(LargeProject& p, bool viaProcs) {
@@ -284,6 +319,7 @@ BENCHMARK(BM_RegisterYearFirstRowBare)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+BENCHMARK(BM_RegisterYearReader)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegisterYearQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegisterYearQueryAndGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegisterYearFirstRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -306,6 +342,7 @@ int main(int argc, char** argv) {
           "<1000"},
          {"register.year_first_rows_painted", "BM_RegisterYearFirstRows",
           "BM_RegisterYearFirstRowBare", "<200"},
+         {"register.year_reader", "BM_RegisterYearReader", "BM_RegisterYearBare", nullptr},
          {"register.year_background_grid", "BM_RegisterYearBackgroundGrid", "BM_RegisterYearBare",
           "<1000"},
          {"workorder.save_200_lines", "BM_Save200Lines", "BM_Save200RoundTripsBare", "<75"},

@@ -34,6 +34,86 @@ struct BackgroundQuery::Run {
     QString backendStart;
 };
 
+namespace {
+
+// Hands the reader's rows over in pages that grow: the first small so that it comes quickly,
+// then pageSize, doubling up to 16 times that (each page costs the screen a pass over it).
+class PagedSink : public RowSink {
+public:
+    using Post = std::function<void()>;
+    PagedSink(BackgroundQuery::Run& run, Post post, int firstPage, int pageSize)
+        : m_run(run), m_post(std::move(post)), m_limit(static_cast<size_t>(firstPage)),
+          m_pageSize(static_cast<size_t>(pageSize)) {
+        m_page.reserve(m_limit);
+    }
+    void setFields(const QVector<FieldDef>& fields) override {
+        QMutexLocker lock(&m_run.mutex);
+        m_run.fields = fields;
+        m_run.haveFields = true;
+        m_fields = fields;
+        m_haveFields = true;
+    }
+    bool hasFields() const override { return m_haveFields; }
+    const QVector<FieldDef>& fields() const override { return m_fields; }
+    void add(QVector<QVariant> row) override {
+        m_page.push_back(std::move(row));
+        if (m_page.size() >= m_limit) {
+            flush();
+            m_limit = m_limit < m_pageSize ? m_pageSize : std::min(m_limit * 2, m_pageSize * 16);
+            m_page.reserve(m_limit);
+        }
+    }
+    void flush() override {
+        if (m_page.empty())
+            return;
+        QMutexLocker lock(&m_run.mutex);
+        m_run.pages.push_back(std::move(m_page));
+        m_post();
+        m_page = {};
+    }
+    bool cancelled() const override { return m_run.cancel.load(std::memory_order_relaxed); }
+    // Every row is in: the last page and the end.
+    void finish() {
+        QMutexLocker lock(&m_run.mutex);
+        m_run.pages.push_back(std::move(m_page));
+        m_run.done = true;
+        m_post();
+    }
+
+private:
+    BackgroundQuery::Run& m_run;
+    Post m_post;
+    std::vector<QVector<QVariant>> m_page;
+    size_t m_limit;
+    size_t m_pageSize;
+    QVector<FieldDef> m_fields;
+    bool m_haveFields = false;
+};
+
+} // namespace
+
+RowReader BackgroundQuery::readParts(const QStringList& sqls) {
+    return [sqls](Connection& conn, const ParamList& params, RowSink& sink) {
+        for (const QString& sql : sqls) {
+            QSqlQuery q = conn.exec(sql, params);
+            if (!sink.hasFields())
+                sink.setFields(Dataset::resultFields(q.record()));
+            const QVector<FieldDef> fields = Dataset::resultFields(q.record());
+            while (!sink.cancelled() && q.next())
+                sink.add(Dataset::readRow(q, fields));
+            if (sink.cancelled())
+                return;
+            if (q.lastError().isValid())
+                throw DbError(q.lastError().databaseText().trimmed().isEmpty()
+                                  ? q.lastError().text()
+                                  : q.lastError().databaseText().trimmed());
+            // a part ends: show what it gave before the next one starts
+            if (&sql != &sqls.last())
+                sink.flush();
+        }
+    };
+}
+
 BackgroundQuery::BackgroundQuery(QObject* parent) : QObject(parent) {}
 
 BackgroundQuery::~BackgroundQuery() {
@@ -52,7 +132,7 @@ void BackgroundQuery::start(Dataset* dataset) {
 }
 
 void BackgroundQuery::start(Dataset* dataset, const ParamList& params) {
-    start(dataset, params, {});
+    start(dataset, params, QStringList{});
 }
 
 void BackgroundQuery::start(Dataset* dataset, const ParamList& params, const QStringList& parts) {
@@ -63,17 +143,27 @@ void BackgroundQuery::start(Dataset* dataset, const ParamList& params, const QSt
     for (const auto& [name, value] : params)
         dataset->setParam(name, value);
     launch(dataset, dataset->connection()->settings(),
-           parts.isEmpty() ? QStringList{dataset->sql()} : parts);
+           readParts(parts.isEmpty() ? QStringList{dataset->sql()} : parts));
+}
+
+void BackgroundQuery::start(Dataset* dataset, const ParamList& params, RowReader reader) {
+    if (!dataset)
+        return;
+    if (!dataset->connection())
+        throw DbError(QStringLiteral("%1: no connection").arg(dataset->objectName()));
+    for (const auto& [name, value] : params)
+        dataset->setParam(name, value);
+    launch(dataset, dataset->connection()->settings(), reader);
 }
 
 void BackgroundQuery::start(Dataset* dataset, const ConnectionSettings& settings) {
     if (!dataset)
         return;
-    launch(dataset, settings, {dataset->sql()});
+    launch(dataset, settings, readParts({dataset->sql()}));
 }
 
 void BackgroundQuery::launch(Dataset* dataset, const ConnectionSettings& settings,
-                             const QStringList& sqls) {
+                             const RowReader& reader) {
     if (m_run)
         cancel();
     m_dataset = dataset;
@@ -92,7 +182,6 @@ void BackgroundQuery::launch(Dataset* dataset, const ConnectionSettings& setting
     const ParamList params = dataset->params();
     const int firstPage = std::min(m_firstPageSize, m_pageSize);
     const int pageSize = m_pageSize;
-    QPointer<BackgroundQuery> self(this);
     auto post = [this, run] {
         // called with run->mutex held
         if (run->notified)
@@ -102,7 +191,7 @@ void BackgroundQuery::launch(Dataset* dataset, const ConnectionSettings& setting
             this, [this, run] { drain(run); }, Qt::QueuedConnection);
     };
 
-    QThread* thread = QThread::create([run, settings, sqls, params, firstPage, pageSize, post] {
+    QThread* thread = QThread::create([run, settings, reader, params, firstPage, pageSize, post] {
         Connection conn;
         try {
             conn.open(settings);
@@ -117,58 +206,18 @@ void BackgroundQuery::launch(Dataset* dataset, const ConnectionSettings& setting
                 }
             }
             conn.begin();
-            // one snapshot for every part; nothing written
+            // one snapshot for every statement; nothing written
             conn.query(
                 QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
-            QVector<FieldDef> fields;
-            std::vector<QVector<QVariant>> page;
-            size_t limit = static_cast<size_t>(firstPage);
-            page.reserve(limit);
-            for (const QString& sql : sqls) {
-                QSqlQuery q = conn.exec(sql, params);
-                if (fields.isEmpty()) {
-                    fields = Dataset::resultFields(q.record());
-                    QMutexLocker lock(&run->mutex);
-                    run->fields = fields;
-                    run->haveFields = true;
-                }
-                while (!run->cancel.load(std::memory_order_relaxed) && q.next()) {
-                    page.push_back(Dataset::readRow(q, fields));
-                    if (page.size() >= limit) {
-                        QMutexLocker lock(&run->mutex);
-                        run->pages.push_back(std::move(page));
-                        post();
-                        lock.unlock();
-                        // pages grow: each costs the screen a pass over the rows it holds
-                        limit = limit < static_cast<size_t>(pageSize)
-                                    ? static_cast<size_t>(pageSize)
-                                    : std::min(limit * 2, static_cast<size_t>(pageSize) * 16);
-                        page = {};
-                        page.reserve(limit);
-                    }
-                }
-                if (run->cancel.load()) {
-                    // Closing drops the connection with the rest of the result unread.
-                    conn.close();
-                    return;
-                }
-                if (q.lastError().isValid())
-                    throw DbError(q.lastError().databaseText().trimmed().isEmpty()
-                                      ? q.lastError().text()
-                                      : q.lastError().databaseText().trimmed());
-                if (&sql != &sqls.last() && !page.empty()) {
-                    // a part ends: show what it gave before the next one starts
-                    QMutexLocker lock(&run->mutex);
-                    run->pages.push_back(std::move(page));
-                    post();
-                    page = {};
-                }
+            PagedSink sink(*run, post, firstPage, pageSize);
+            reader(conn, params, sink);
+            if (run->cancel.load()) {
+                // Closing drops the connection with the rest of the result unread.
+                conn.close();
+                return;
             }
             conn.commit();
-            QMutexLocker lock(&run->mutex);
-            run->pages.push_back(std::move(page));
-            run->done = true;
-            post();
+            sink.finish();
         } catch (const std::exception& e) {
             conn.close();
             QMutexLocker lock(&run->mutex);

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "ConnectionSettings.h"
+#include "RowSink.h"
 
 #include <QObject>
 #include <QPointer>
@@ -49,6 +50,9 @@ public:
     // dataset's parameters and in one snapshot: a small first part shows the first screenful
     // before the server has made the rest.
     void start(Dataset* dataset, const ParamList& params, const QStringList& parts);
+    // The same, with the rows made by a reader of the caller's own (rows joined on the
+    // client, say); it runs on the reader thread with the dataset's parameters.
+    void start(Dataset* dataset, const ParamList& params, RowReader reader);
     void cancel(); // stops reading; the rows read stay; emits cancelled()
 
     bool isRunning() const { return m_run != nullptr; }
@@ -60,6 +64,11 @@ public:
     // callers that need every row before going on.
     bool waitForFinished(int timeoutMs = 60000);
 
+    // A reader of the rows of these statements in turn; each but the last is shown as it ends.
+    static RowReader readParts(const QStringList& sqls);
+
+    struct Run; // state shared with the reader thread
+
 signals:
     void started();
     void progress(int rowsRead);
@@ -69,8 +78,7 @@ signals:
     void runningChanged(bool running);
 
 private:
-    struct Run;
-    void launch(Dataset* dataset, const ConnectionSettings& settings, const QStringList& sqls);
+    void launch(Dataset* dataset, const ConnectionSettings& settings, const RowReader& reader);
     void drain(const std::shared_ptr<Run>& run);
     void stop(); // ends the current run without signals
     void finish();

@@ -82,7 +82,7 @@ WHERE r2.RAP2ID = prm.RAP2ID
 // from FunProjectSPKMandorViewRows without its sort; the grid groups them by foreman and
 // number and orders the lines. Parameters :ProjectID, :PeriodBegin, :PeriodEnd (days, both
 // included). kProjectSPKMandorView reads every row; a background read takes the same rows
-// as the two parts below, the first few work orders (rows at once) and then the rest.
+// in two parts, the first few work orders (rows at once) and then the rest.
 #define SKM_SPK_REGISTER_SELECT(slice)                                                             \
     "SELECT v.SPKCode, v.SPKDate, v.ProjectID, v.ProjectCode, v.ProjectName, v.ProjectYear,\n"     \
     "       v.City, v.Province, v.ProjectManager, v.ProjectCompanyName, v.CompanyID,\n"            \
@@ -102,6 +102,23 @@ inline constexpr const char* kProjectSPKMandorViewFirst = SKM_SPK_REGISTER_SELEC
 inline constexpr const char* kProjectSPKMandorViewRest = SKM_SPK_REGISTER_SELECT("10, NULL");
 
 #undef SKM_SPK_REGISTER_SELECT
+
+// The rest as its parts, joined on the client (db::ClientJoin): the lines, completed by their
+// work order's header, their budget item and the project, each read once.
+#define SKM_SPK_REGISTER_PART(fn)                                                                  \
+    "SELECT * FROM " fn "(CAST(:ProjectID AS integer), CAST(:PeriodBegin AS timestamp),\n"         \
+    "    CAST(:PeriodEnd AS timestamp), 10, NULL)\n"
+
+inline constexpr const char* kProjectSPKMandorViewRestLines =
+    SKM_SPK_REGISTER_PART("FunProjectSPKMandorViewLines");
+inline constexpr const char* kProjectSPKMandorViewRestHeaders =
+    SKM_SPK_REGISTER_PART("FunProjectSPKMandorViewHeaders");
+inline constexpr const char* kProjectSPKMandorViewRestItems =
+    SKM_SPK_REGISTER_PART("FunProjectSPKMandorViewItems");
+inline constexpr const char* kProjectSPKMandorViewProject =
+    "SELECT * FROM FunProjectSPKMandorViewProject(CAST(:ProjectID AS integer))\n";
+
+#undef SKM_SPK_REGISTER_PART
 
 // The rows of one work order's printout (dataset frxSPKPrint): one row per
 // line in line order, one row with empty line columns for a work order

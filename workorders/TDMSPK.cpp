@@ -9,6 +9,7 @@
 
 #include "app/SessionContext.h"
 #include "db/BackgroundQuery.h"
+#include "db/ClientJoin.h"
 #include "db/TransactionGuard.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPrinter.h"
@@ -175,11 +176,28 @@ void TDMSPK::openProjectSPKMandorView(int projectID, const QDate& begin, const Q
                                   {QStringLiteral("PeriodBegin"), QDateTime(begin, QTime(0, 0))},
                                   {QStringLiteral("PeriodEnd"), QDateTime(end, QTime(0, 0))}};
     if (loader)
-        loader->start(&adospProjectSPKMandorView, params,
-                      {QString::fromLatin1(SpkQueries::kProjectSPKMandorViewFirst),
-                       QString::fromLatin1(SpkQueries::kProjectSPKMandorViewRest)});
+        loader->start(&adospProjectSPKMandorView, params, registerReader());
     else
         adospProjectSPKMandorView.reopen(params);
+}
+
+db::RowReader TDMSPK::registerReader() {
+    return [](db::Connection& c, const db::ParamList& params, db::RowSink& sink) {
+        db::BackgroundQuery::readParts(
+            {QString::fromLatin1(SpkQueries::kProjectSPKMandorViewFirst)})(c, params, sink);
+        if (sink.cancelled())
+            return;
+        sink.flush();
+        // a year's payments are summed per line in memory
+        c.exec(QStringLiteral("SELECT set_config('work_mem', '64MB', true)"));
+        db::ClientJoin(QString::fromLatin1(SpkQueries::kProjectSPKMandorViewRestLines))
+            .lookup(QString::fromLatin1(SpkQueries::kProjectSPKMandorViewRestHeaders),
+                    QStringLiteral("SPKCode"))
+            .lookup(QString::fromLatin1(SpkQueries::kProjectSPKMandorViewRestItems),
+                    QStringLiteral("RAP2ID"))
+            .lookup(QString::fromLatin1(SpkQueries::kProjectSPKMandorViewProject))
+            .read(c, params, sink.fields(), sink);
+    };
 }
 
 std::optional<WorkOrderRecord> TDMSPK::read(const QString& spkCode) {

@@ -4,6 +4,7 @@
 #include "WorkOrderDraft.h"
 #include "db/Dataset.h"
 #include "db/Hasil.h"
+#include "db/RowSink.h"
 #include "db/StoredProc.h"
 
 #include <QDate>
@@ -52,6 +53,9 @@ public:
     // Reads the register rows; in the background through `loader` when one is given.
     void openProjectSPKMandorView(int projectID, const QDate& begin, const QDate& end,
                                   db::BackgroundQuery* loader = nullptr);
+    // How the background read makes the register rows: the first work orders whole, then
+    // the rest joined on the client from their parts.
+    static db::RowReader registerReader();
 
     // One stored work order (its header and foreman), or nothing when there is none.
     std::optional<WorkOrderRecord> read(const QString& spkCode);

@@ -11,6 +11,10 @@ GRANT EXECUTE ON FUNCTION procProjectSPKMandorSubmit(varchar, varchar, varchar, 
 GRANT EXECUTE ON FUNCTION procProjectSPKMandorDelete(varchar) TO sa;
 GRANT EXECUTE ON FUNCTION procProjectSPKMandorViewR2(integer, timestamp, timestamp) TO sa;
 GRANT EXECUTE ON FUNCTION FunProjectSPKMandorViewRows(integer, timestamp, timestamp, bigint, bigint) TO sa;
+GRANT EXECUTE ON FUNCTION FunProjectSPKMandorViewHeaders(integer, timestamp, timestamp, bigint, bigint) TO sa;
+GRANT EXECUTE ON FUNCTION FunProjectSPKMandorViewLines(integer, timestamp, timestamp, bigint, bigint) TO sa;
+GRANT EXECUTE ON FUNCTION FunProjectSPKMandorViewItems(integer, timestamp, timestamp, bigint, bigint) TO sa;
+GRANT EXECUTE ON FUNCTION FunProjectSPKMandorViewProject(integer) TO sa;
 
 -- ---------------------------------------------------------------- sa: budget rules (10_budget_common.sql)
 GRANT EXECUTE ON FUNCTION FunRAPCommittedVolume(integer) TO sa;

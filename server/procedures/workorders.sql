@@ -710,6 +710,174 @@ $$;
 COMMENT ON FUNCTION procProjectSPKMandorSetStatus(varchar, integer, varchar, varchar) IS
     'Status change by the approving office: approve 11 -> 2; terminate 11 or 2 -> 5; cancel 1, 11 or 2 -> 3. StatusDesc follows FunSPKStatusDesc; ModifyBy/ModifyFrom/ModifyTime are set. Refuses with nothing changed: unknown target status (20), not found (08), transition not allowed (21).';
 
+-- The register of a period in parts, for a reader that joins them itself: the header columns
+-- come once per work order, the budget-item columns once per item and the project's once,
+-- instead of on every line (a year of a large project is 100,000 lines of 5,000 work orders).
+-- Each part takes the same slice of ranked work orders as FunProjectSPKMandorViewRows, and
+-- together they give exactly its rows (Lines has one row per line, and one with empty line
+-- columns for a work order without lines).
+CREATE OR REPLACE FUNCTION FunProjectSPKMandorViewHeaders(
+    ForProjectID integer,
+    FromDate timestamp,
+    ToDate timestamp,
+    SkipHeaders bigint,
+    TakeHeaders bigint)
+RETURNS TABLE (
+    SPKCode varchar(100),
+    SPKDate timestamp,
+    CompanyID integer,
+    MandorName varchar(100),
+    MandorTelp varchar(100),
+    SPKRetensionPercentage numeric(24, 8),
+    SPKPPhPercentage numeric(24, 8),
+    SPKTotalAmount numeric(32, 6),
+    SPKDesc3 varchar(512),
+    StatusID integer,
+    StatusDesc varchar(255),
+    SPKPPn boolean,
+    HeaderOrder bigint)
+LANGUAGE sql
+STABLE
+AS $$
+    SELECT CAST(s.SPKCode AS varchar(100)), s.SPKDate, s.CompanyID,
+           CAST(c.CompanyName AS varchar(100)), CAST(c.CompanyFixedPhone AS varchar(100)),
+           CAST(s.SPKRetensionPercentage AS numeric(24, 8)),
+           CAST(s.SPKPPhPercentage AS numeric(24, 8)), CAST(s.SPKTotalAmount AS numeric(32, 6)),
+           CAST(s.SPKDesc3 AS varchar(512)), s.StatusID, s.StatusDesc, s.SPKPPn,
+           row_number() OVER (ORDER BY c.CompanyName, s.SPKCode)
+    FROM mstProjectSPK s
+    LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
+    WHERE s.ProjectID = FunProjectSPKMandorViewHeaders.ForProjectID
+      AND s.SPKDate >= CAST(CAST(FunProjectSPKMandorViewHeaders.FromDate AS date) AS timestamp)
+      AND s.SPKDate < CAST(CAST(FunProjectSPKMandorViewHeaders.ToDate AS date) + 1 AS timestamp)
+    ORDER BY c.CompanyName, s.SPKCode
+    OFFSET coalesce(FunProjectSPKMandorViewHeaders.SkipHeaders, 0)
+    LIMIT FunProjectSPKMandorViewHeaders.TakeHeaders
+$$;
+COMMENT ON FUNCTION FunProjectSPKMandorViewHeaders(integer, timestamp, timestamp, bigint, bigint) IS
+    'The work orders of a slice of FunProjectSPKMandorViewRows (same parameters), once each, with their header columns of the register and HeaderOrder, ordered by HeaderOrder.';
+
+CREATE OR REPLACE FUNCTION FunProjectSPKMandorViewLines(
+    ForProjectID integer,
+    FromDate timestamp,
+    ToDate timestamp,
+    SkipHeaders bigint,
+    TakeHeaders bigint)
+RETURNS TABLE (
+    SPKCode varchar(100),
+    SPKDIndex integer,
+    RAP2ID integer,
+    SPKDWorkDesc varchar(256),
+    MeasurementID integer,
+    MeasurementCode varchar(25),
+    SPKDQuantity numeric(24, 8),
+    SPKDPriceAmount numeric(24, 8),
+    SPKDTotalAmount numeric(32, 6),
+    SPKDDesc varchar(256),
+    RealisasiQuantity numeric(32, 8),
+    RealisasiTotalAmount numeric(32, 6),
+    RealisasiPercentage numeric(32, 6))
+LANGUAGE sql
+STABLE
+AS $$
+    WITH hdr AS MATERIALIZED (
+        SELECT h.SPKCode
+        FROM FunProjectSPKMandorViewHeaders(FunProjectSPKMandorViewLines.ForProjectID,
+                                            FunProjectSPKMandorViewLines.FromDate,
+                                            FunProjectSPKMandorViewLines.ToDate,
+                                            FunProjectSPKMandorViewLines.SkipHeaders,
+                                            FunProjectSPKMandorViewLines.TakeHeaders) h
+    )
+    SELECT h.SPKCode,
+           d.SPKDIndex,
+           d.RAP2ID,
+           d.SPKDWorkDesc,
+           d.MeasurementID,
+           m.MeasurementCode,
+           CAST(d.SPKDQuantity AS numeric(24, 8)),
+           CAST(d.SPKDPriceAmount AS numeric(24, 8)),
+           CAST(d.SPKDQuantity * d.SPKDPriceAmount AS numeric(32, 6)),
+           d.SPKDDesc,
+           CAST(coalesce(paid.PaidQuantity, 0) AS numeric(32, 8)),
+           CAST(CASE WHEN paid.PaidQuantity IS NULL THEN 0
+                     ELSE paid.PaidQuantity * d.SPKDPriceAmount
+                END AS numeric(32, 6)),
+           CAST(CASE WHEN paid.PaidQuantity IS NULL OR coalesce(d.SPKDQuantity, 0) = 0 THEN 0
+                     ELSE paid.PaidQuantity / d.SPKDQuantity * 100
+                END AS numeric(32, 6))
+    FROM hdr h
+    LEFT JOIN mstProjectSPKDetail d ON d.SPKCode = h.SPKCode
+    LEFT JOIN prefMeasurement m ON m.MeasurementID = d.MeasurementID
+    LEFT JOIN sumProjectSPKDetailPaid paid
+      ON paid.SPKCode = d.SPKCode AND paid.SPKDIndex = d.SPKDIndex
+$$;
+COMMENT ON FUNCTION FunProjectSPKMandorViewLines(integer, timestamp, timestamp, bigint, bigint) IS
+    'The lines of the work orders of a slice of FunProjectSPKMandorViewRows (same parameters) with their line and realization columns of the register, in no particular order; a work order without lines gives one row with only SPKCode. Realisasi*: the volume paid against the line (payments not cancelled), that volume x the line price, and its percentage of the line volume (0 when the line volume is 0), never null.';
+
+CREATE OR REPLACE FUNCTION FunProjectSPKMandorViewItems(
+    ForProjectID integer,
+    FromDate timestamp,
+    ToDate timestamp,
+    SkipHeaders bigint,
+    TakeHeaders bigint)
+RETURNS TABLE (
+    RAP2ID integer,
+    CoaID integer,
+    Category varchar(100),
+    CategorySub varchar(100),
+    CoaFullName varchar(153),
+    CoaCode varchar(50),
+    CoaName varchar(100),
+    RAPIndex integer,
+    RAPDesc varchar(256),
+    RAPLocation varchar(100),
+    RAP2Index integer,
+    RAP2Desc varchar(256))
+LANGUAGE sql
+STABLE
+AS $$
+    SELECT r2.RAP2ID, r2.CoaID, CAST(co.CategoryName AS varchar(100)),
+           CAST(co.CategorySubName AS varchar(100)), co.CoaFullName, co.CoaCode, co.CoaName,
+           r2.RAPIndex, r.RAPDesc, r.RAPLocation, r2.RAP2Index, r2.RAP2Desc
+    FROM mstProjectRAP2 r2
+    LEFT JOIN mstProjectRAP r
+      ON r.ProjectID = r2.ProjectID AND r.CoaID = r2.CoaID AND r.RAPIndex = r2.RAPIndex
+    LEFT JOIN vwCOA co ON co.CoaID = r2.CoaID
+    WHERE r2.RAP2ID IN (
+        SELECT d.RAP2ID
+        FROM FunProjectSPKMandorViewHeaders(FunProjectSPKMandorViewItems.ForProjectID,
+                                            FunProjectSPKMandorViewItems.FromDate,
+                                            FunProjectSPKMandorViewItems.ToDate,
+                                            FunProjectSPKMandorViewItems.SkipHeaders,
+                                            FunProjectSPKMandorViewItems.TakeHeaders) h
+        JOIN mstProjectSPKDetail d ON d.SPKCode = h.SPKCode)
+$$;
+COMMENT ON FUNCTION FunProjectSPKMandorViewItems(integer, timestamp, timestamp, bigint, bigint) IS
+    'The budget items the lines of FunProjectSPKMandorViewLines (same parameters) refer to, once each, with their budget-item columns of the register.';
+
+CREATE OR REPLACE FUNCTION FunProjectSPKMandorViewProject(ForProjectID integer)
+RETURNS TABLE (
+    ProjectID integer,
+    ProjectCode varchar(25),
+    ProjectName varchar(100),
+    ProjectYear integer,
+    City varchar(100),
+    Province varchar(100),
+    ProjectManager varchar(100),
+    ProjectCompanyName varchar(100))
+LANGUAGE sql
+STABLE
+AS $$
+    SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.ProjectYear, p.City, p.Province,
+           pl.ProjectManager, CAST(po.CompanyName AS varchar(100))
+    FROM mstProject p
+    LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectClientCompanyID
+    LEFT JOIN vwProjectLeader pl ON pl.ProjectID = p.ProjectID
+    WHERE p.ProjectID = FunProjectSPKMandorViewProject.ForProjectID
+$$;
+COMMENT ON FUNCTION FunProjectSPKMandorViewProject(integer) IS
+    'The project columns of the register rows of ForProjectID: one row, none for an unknown project.';
+
 -- The register's rows of a period, in no particular order, each with the rank of its work
 -- order by foreman and number (HeaderOrder); SkipHeaders and TakeHeaders (null: all) take a
 -- slice of the ranked work orders. A plain SQL function, so it is planned inside the query
@@ -717,8 +885,8 @@ COMMENT ON FUNCTION procProjectSPKMandorSetStatus(varchar, integer, varchar, var
 -- orders (key lookups, rows at once) and then the rest (hash joins) in one snapshot, and the
 -- grid groups and orders them; procProjectSPKMandorViewR2 reads them all, sorted. The
 -- period's work orders are ranked once (5,000 text comparisons for a year instead of sorting
--- every line by text), payments are summed once per line of the slice, and the project with
--- its manager is read once.
+-- every line by text), the paid volume is the one kept per line (sumProjectSPKDetailPaid), and
+-- the project with its manager is read once.
 CREATE OR REPLACE FUNCTION FunProjectSPKMandorViewRows(
     ForProjectID integer,
     FromDate timestamp,
@@ -742,15 +910,6 @@ AS $$
         ORDER BY c.CompanyName, s.SPKCode
         OFFSET coalesce(FunProjectSPKMandorViewRows.SkipHeaders, 0)
         LIMIT FunProjectSPKMandorViewRows.TakeHeaders
-    ),
-    paid AS (
-        SELECT pd.SPKCode, pd.SPKDIndex, sum(pd.PaymentQuantity) AS Quantity
-        FROM hdr h
-        JOIN mstProjectSPKPayment pay ON pay.SPKCode = h.SPKCode
-        JOIN mstProjectSPKPaymentDetail pd
-          ON pd.SPKCode = pay.SPKCode AND pd.PaymentIndex = pay.PaymentIndex
-        WHERE pay.StatusID <> 3
-        GROUP BY pd.SPKCode, pd.SPKDIndex
     ),
     prj AS (
         SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.ProjectYear, p.City, p.Province,
@@ -799,10 +958,12 @@ AS $$
            CAST(d.SPKDPriceAmount AS numeric(24, 8)),
            CAST(d.SPKDQuantity * d.SPKDPriceAmount AS numeric(32, 6)),
            d.SPKDDesc,
-           CAST(coalesce(paid.Quantity, 0) AS numeric(32, 8)),
-           CAST(coalesce(paid.Quantity * d.SPKDPriceAmount, 0) AS numeric(32, 6)),
-           CAST(CASE WHEN coalesce(d.SPKDQuantity, 0) = 0 THEN 0
-                     ELSE coalesce(paid.Quantity, 0) / d.SPKDQuantity * 100
+           CAST(coalesce(paid.PaidQuantity, 0) AS numeric(32, 8)),
+           CAST(CASE WHEN paid.PaidQuantity IS NULL THEN 0
+                     ELSE paid.PaidQuantity * d.SPKDPriceAmount
+                END AS numeric(32, 6)),
+           CAST(CASE WHEN paid.PaidQuantity IS NULL OR coalesce(d.SPKDQuantity, 0) = 0 THEN 0
+                     ELSE paid.PaidQuantity / d.SPKDQuantity * 100
                 END AS numeric(32, 6)),
            h.SPKPPn,
            h.HeaderOrder
@@ -814,7 +975,8 @@ AS $$
       ON r.ProjectID = r2.ProjectID AND r.CoaID = r2.CoaID AND r.RAPIndex = r2.RAPIndex
     LEFT JOIN vwCOA co ON co.CoaID = r2.CoaID
     LEFT JOIN prefMeasurement m ON m.MeasurementID = d.MeasurementID
-    LEFT JOIN paid ON paid.SPKCode = d.SPKCode AND paid.SPKDIndex = d.SPKDIndex
+    LEFT JOIN sumProjectSPKDetailPaid paid
+      ON paid.SPKCode = d.SPKCode AND paid.SPKDIndex = d.SPKDIndex
 $$;
 COMMENT ON FUNCTION FunProjectSPKMandorViewRows(integer, timestamp, timestamp, bigint, bigint) IS
     'The rows of procProjectSPKMandorViewR2 for ForProjectID and the days FromDate to ToDate (date parts, both included), in no particular order, each with HeaderOrder: the rank (from 1) of its work order by foreman name and number among the period''s work orders. Only the work orders ranked after the first SkipHeaders (null: 0), at most TakeHeaders of them (null: all). Read by the register screen (the grid groups and orders the rows) and, sorted by HeaderOrder and SPKDIndex, by procProjectSPKMandorViewR2.';

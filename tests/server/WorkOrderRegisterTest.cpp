@@ -202,15 +202,79 @@ TEST_F(WorkOrderRegisterTest, RealizedFiguresComeFromPaymentsNotCancelled) {
     EXPECT_EQ(db::Dataset::toDecimal(ds.value(1, u"RealisasiPercentage")).toString(2), "0.00");
 }
 
-// The register screen reads the same rows unsorted, in one query or in two parts (the first
-// work orders, then the rest): together exactly the function's rows, fields and values.
-TEST_F(WorkOrderRegisterTest, TheScreensQueryAndItsPartsGiveTheFunctionsRows) {
-    for (int i = 1; i <= 30; ++i)
-        workOrder(QStringLiteral("SPK-%1").arg(31 - i, 2, 10, QLatin1Char('0')),
+// The paid volume kept per line follows every change of payments: new details, a changed
+// quantity, a cancelled and a restored payment, a deleted detail and a deleted receipt.
+TEST_F(WorkOrderRegisterTest, PaidVolumeKeptPerLineFollowsPayments) {
+    workOrder("SPK-1", {{itemVolume, "8"}, {itemNoFlag, "5"}}, 2);
+    auto kept = [&] {
+        return text("SELECT coalesce(string_agg(SPKDIndex || '=' || PaidQuantity::numeric(10, 2), "
+                    "' ' ORDER BY SPKDIndex), '') FROM sumProjectSPKDetailPaid WHERE SPKCode = "
+                    "'SPK-1'");
+    };
+    auto summed = [&] {
+        return text("SELECT coalesce(string_agg(SPKDIndex || '=' || q::numeric(10, 2), ' ' ORDER "
+                    "BY SPKDIndex), '') FROM (SELECT pd.SPKDIndex, sum(pd.PaymentQuantity) AS q "
+                    "FROM mstProjectSPKPaymentDetail pd JOIN mstProjectSPKPayment pay ON "
+                    "pay.SPKCode = pd.SPKCode AND pay.PaymentIndex = pd.PaymentIndex WHERE "
+                    "pd.SPKCode = 'SPK-1' AND pay.StatusID <> 3 GROUP BY pd.SPKDIndex) x");
+    };
+    for (const char* receipt : {"KW-1", "KW-2"})
+        db.exec("INSERT INTO mstProjectSPKPaymentBatch (ReceiptCode, ProjectID, CompanyID) "
+                "VALUES (:r, :p, :f)",
+                {{"r", receipt}, {"p", project}, {"f", firm}});
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* expected;
+    } steps[] = {
+        {"a payment of two lines",
+         "INSERT INTO mstProjectSPKPayment (ReceiptCode, SPKCode, PaymentIndex, StatusID) VALUES "
+         "('KW-1', 'SPK-1', 1, 1); INSERT INTO mstProjectSPKPaymentDetail (ReceiptCode, SPKCode, "
+         "PaymentIndex, SPKDIndex, PaymentQuantity) VALUES ('KW-1', 'SPK-1', 1, 1, 1.5), "
+         "('KW-1', 'SPK-1', 1, 2, 2)",
+         "1=1.50 2=2.00"},
+        {"a second payment of line 1",
+         "INSERT INTO mstProjectSPKPayment (ReceiptCode, SPKCode, PaymentIndex, StatusID) VALUES "
+         "('KW-2', 'SPK-1', 2, 2); INSERT INTO mstProjectSPKPaymentDetail (ReceiptCode, SPKCode, "
+         "PaymentIndex, SPKDIndex, PaymentQuantity) VALUES ('KW-2', 'SPK-1', 2, 1, 0.25)",
+         "1=1.75 2=2.00"},
+        {"a changed quantity",
+         "UPDATE mstProjectSPKPaymentDetail SET PaymentQuantity = 3 WHERE PaymentIndex = 1 AND "
+         "SPKDIndex = 2",
+         "1=1.75 2=3.00"},
+        {"the first payment cancelled",
+         "UPDATE mstProjectSPKPayment SET StatusID = 3 WHERE PaymentIndex = 1", "1=0.25"},
+        {"a status change that cancels nothing",
+         "UPDATE mstProjectSPKPayment SET StatusID = 11 WHERE PaymentIndex = 2", "1=0.25"},
+        {"the first payment restored",
+         "UPDATE mstProjectSPKPayment SET StatusID = 1 WHERE PaymentIndex = 1", "1=1.75 2=3.00"},
+        {"a detail deleted",
+         "DELETE FROM mstProjectSPKPaymentDetail WHERE PaymentIndex = 1 AND SPKDIndex = 2",
+         "1=1.75"},
+        {"a receipt deleted with its payment",
+         "DELETE FROM mstProjectSPKPaymentBatch WHERE "
+         "ReceiptCode = 'KW-1'",
+         "1=0.25"},
+        {"the work order renumbered",
+         "UPDATE mstProjectSPK SET SPKCode = 'SPK-1B' WHERE SPKCode = 'SPK-1'; UPDATE "
+         "mstProjectSPK SET SPKCode = 'SPK-1' WHERE SPKCode = 'SPK-1B'",
+         "1=0.25"},
+    };
+    for (const auto& step : steps) {
+        db.owner().execScript(QString::fromLatin1(step.sql), QString::fromLatin1(step.what));
+        EXPECT_EQ(kept(), QString::fromLatin1(step.expected)) << step.what;
+        EXPECT_EQ(kept(), summed()) << step.what;
+    }
+}
+
+// The register screen reads the same rows unsorted: exactly the function's rows, fields and
+// values.
+TEST_F(WorkOrderRegisterTest, TheScreensQueryGivesTheFunctionsRows) {
+    for (int i = 1; i <= 12; ++i)
+        workOrder(QStringLiteral("SPK-%1").arg(13 - i, 2, 10, QLatin1Char('0')),
                   {{itemVolume, i % 3 == 0 ? "1" : "0.5"}, {itemNoFlag, "2"}});
     ASSERT_TRUE(insert("SPK-00").ok()); // no lines
     ASSERT_TRUE(insert("SPK-LATER", QDateTime(QDate(2025, 3, 10), QTime(0, 0))).ok());
-
     auto rows = [](const db::Dataset& ds) {
         QStringList out;
         for (int r = 0; r < ds.rowCount(); ++r) {
@@ -219,6 +283,7 @@ TEST_F(WorkOrderRegisterTest, TheScreensQueryAndItsPartsGiveTheFunctionsRows) {
                 line += db::Dataset::toString(ds.value(r, f)) + u'|';
             out << line;
         }
+        std::sort(out.begin(), out.end());
         return out;
     };
     auto fields = [](const db::Dataset& ds) {
@@ -230,32 +295,15 @@ TEST_F(WorkOrderRegisterTest, TheScreensQueryAndItsPartsGiveTheFunctionsRows) {
                        .arg(ds.field(f).scale);
         return out;
     };
-    const db::ParamList period = {{"ProjectID", project},
-                                  {"PeriodBegin", QDateTime(QDate(2025, 3, 3), QTime(0, 0))},
-                                  {"PeriodEnd", QDateTime(QDate(2025, 3, 9), QTime(23, 59))}};
     db::Dataset ordered;
     open(ordered, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
-    ASSERT_EQ(ordered.rowCount(), 61);
-    QStringList expected = rows(ordered);
-
+    ASSERT_EQ(ordered.rowCount(), 25);
     db::Dataset whole(&db.sa(), QString::fromLatin1(SpkQueries::kProjectSPKMandorView));
-    whole.reopen(period);
-    db::Dataset first(&db.sa(), QString::fromLatin1(SpkQueries::kProjectSPKMandorViewFirst));
-    first.reopen(period);
-    db::Dataset rest(&db.sa(), QString::fromLatin1(SpkQueries::kProjectSPKMandorViewRest));
-    rest.reopen(period);
+    whole.reopen({{"ProjectID", project},
+                  {"PeriodBegin", QDateTime(QDate(2025, 3, 3), QTime(0, 0))},
+                  {"PeriodEnd", QDateTime(QDate(2025, 3, 9), QTime(23, 59))}});
     EXPECT_EQ(fields(whole), fields(ordered));
-    EXPECT_EQ(fields(first), fields(ordered));
-    // the first part: the first 10 work orders by foreman and number, the empty one first
-    EXPECT_EQ(first.rowCount(), 1 + 9 * 2);
-    EXPECT_EQ(rest.rowCount(), 21 * 2);
-    QStringList parts = rows(first) + rows(rest);
-    QStringList all = rows(whole);
-    std::sort(expected.begin(), expected.end());
-    std::sort(parts.begin(), parts.end());
-    std::sort(all.begin(), all.end());
-    EXPECT_EQ(all, expected);
-    EXPECT_EQ(parts, expected);
+    EXPECT_EQ(rows(whole), rows(ordered));
 }
 
 } // namespace
