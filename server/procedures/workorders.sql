@@ -843,17 +843,30 @@ AS $$
     LEFT JOIN mstProjectRAP r
       ON r.ProjectID = r2.ProjectID AND r.CoaID = r2.CoaID AND r.RAPIndex = r2.RAPIndex
     LEFT JOIN vwCOA co ON co.CoaID = r2.CoaID
-    WHERE r2.RAP2ID IN (
-        SELECT d.RAP2ID
-        FROM FunProjectSPKMandorViewHeaders(FunProjectSPKMandorViewItems.ForProjectID,
-                                            FunProjectSPKMandorViewItems.FromDate,
-                                            FunProjectSPKMandorViewItems.ToDate,
-                                            FunProjectSPKMandorViewItems.SkipHeaders,
-                                            FunProjectSPKMandorViewItems.TakeHeaders) h
-        JOIN mstProjectSPKDetail d ON d.SPKCode = h.SPKCode)
+    WHERE r2.ProjectID = FunProjectSPKMandorViewItems.ForProjectID
+      AND (
+        -- Many work orders (one for every ten items, say a year's): every item of the
+        -- project, cheaper to send than to pick out from all their lines. The set of
+        -- referenced items below is then never built.
+        (SELECT count(*)
+         FROM FunProjectSPKMandorViewHeaders(FunProjectSPKMandorViewItems.ForProjectID,
+                                             FunProjectSPKMandorViewItems.FromDate,
+                                             FunProjectSPKMandorViewItems.ToDate,
+                                             FunProjectSPKMandorViewItems.SkipHeaders,
+                                             FunProjectSPKMandorViewItems.TakeHeaders)) * 10
+            >= (SELECT count(*) FROM mstProjectRAP2 a
+                WHERE a.ProjectID = FunProjectSPKMandorViewItems.ForProjectID)
+        OR r2.RAP2ID IN (
+            SELECT d.RAP2ID
+            FROM FunProjectSPKMandorViewHeaders(FunProjectSPKMandorViewItems.ForProjectID,
+                                                FunProjectSPKMandorViewItems.FromDate,
+                                                FunProjectSPKMandorViewItems.ToDate,
+                                                FunProjectSPKMandorViewItems.SkipHeaders,
+                                                FunProjectSPKMandorViewItems.TakeHeaders) h
+            JOIN mstProjectSPKDetail d ON d.SPKCode = h.SPKCode))
 $$;
 COMMENT ON FUNCTION FunProjectSPKMandorViewItems(integer, timestamp, timestamp, bigint, bigint) IS
-    'The budget items the lines of FunProjectSPKMandorViewLines (same parameters) refer to, once each, with their budget-item columns of the register.';
+    'The budget items the lines of FunProjectSPKMandorViewLines (same parameters) refer to, once each, with their budget-item columns of the register. When the slice has at least one work order for every ten budget items of the project, every item of the project instead (a superset, cheaper than picking the referenced ones out of that many lines).';
 
 CREATE OR REPLACE FUNCTION FunProjectSPKMandorViewProject(ForProjectID integer)
 RETURNS TABLE (
