@@ -2,13 +2,13 @@
 
 #include "DbError.h"
 #include "Decimal.h"
+#include "LibPq.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include <dlfcn.h>
 #include <poll.h>
 
 namespace db {
@@ -18,51 +18,9 @@ QAtomicInt g_connectionCounter;
 
 // Qt's driver reports only the first statement of a multi-statement text and
 // does not tell a lost server from a failing statement, so those two things go
-// to libpq directly. libpq is loaded by the driver; its functions are looked up
-// at run time.
+// to libpq directly.
 enum { PgEmptyQuery = 0, PgCommandOk = 1, PgTuplesOk = 2, PgFatalError = 7 };
 enum { PgConnectionOk = 0, PgConnectionBad = 1 };
-
-struct LibPq {
-    void* (*exec)(void*, const char*) = nullptr;
-    int (*resultStatus)(const void*) = nullptr;
-    char* (*resultErrorMessage)(const void*) = nullptr;
-    char* (*errorMessage)(const void*) = nullptr;
-    void (*clear)(void*) = nullptr;
-    int (*status)(const void*) = nullptr;
-    int (*socket)(const void*) = nullptr;
-    int (*consumeInput)(void*) = nullptr;
-    const char* (*resultErrorField)(const void*, int) = nullptr;
-    bool complete() const {
-        return exec && resultStatus && resultErrorMessage && errorMessage && clear && status &&
-               socket && consumeInput;
-    }
-};
-
-const LibPq& libPq() {
-    static const LibPq pq = [] {
-        LibPq p;
-        void* lib = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib)
-            lib = ::dlopen("libpq.so.5", RTLD_NOW);
-        if (!lib)
-            return p;
-        auto sym = [lib](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-        };
-        sym(p.exec, "PQexec");
-        sym(p.resultStatus, "PQresultStatus");
-        sym(p.resultErrorMessage, "PQresultErrorMessage");
-        sym(p.errorMessage, "PQerrorMessage");
-        sym(p.clear, "PQclear");
-        sym(p.status, "PQstatus");
-        sym(p.socket, "PQsocket");
-        sym(p.consumeInput, "PQconsumeInput");
-        sym(p.resultErrorField, "PQresultErrorField");
-        return p;
-    }();
-    return pq;
-}
 
 // True when the server has hung up on conn: reading what is waiting on the socket
 // (the server's last words, then end of file) tells. Nothing waiting: alive. An

@@ -1,10 +1,12 @@
 #include "Dataset.h"
 
 #include "DbError.h"
+#include "LibPq.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 namespace db {
 
@@ -164,15 +166,93 @@ QVector<FieldDef> Dataset::resultFields(const QSqlRecord& rec) {
         d.type = typeFromOid(f.typeID(), f.metaType());
         d.size = f.length() > 0 ? f.length() : 0;
         d.scale = f.precision() > 0 ? f.precision() : 0;
+        d.pgType = f.typeID();
         defs.append(d);
     }
     return defs;
 }
 
+namespace {
+
+// The current row of a PostgreSQL result as libpq holds it, when Qt's driver hands it out:
+// the common column types are converted from there, without the driver's text copies.
+class PgRowView {
+public:
+    explicit PgRowView(const QSqlQuery& q) : m_pq(libPq()) {
+        if (!m_pq.canRead() || !q.result())
+            return;
+        const QVariant h = q.result()->handle();
+        // PGresult is a typedef of struct pg_result
+        if (qstrcmp(h.typeName(), "pg_result*") != 0 && qstrcmp(h.typeName(), "PGresult*") != 0)
+            return;
+        m_result = *static_cast<void* const*>(h.constData());
+        // the driver's own rule: a forward-only result holds the current row alone
+        m_row = q.isForwardOnly() ? 0 : q.at();
+        if (!m_result || m_row < 0 || m_row >= m_pq.ntuples(m_result))
+            m_result = nullptr;
+    }
+    // The value of column i as the driver and readRow would make it; false when the column's
+    // type is left to the driver.
+    bool read(int i, int pgType, QVariant& out) const {
+        if (!m_result)
+            return false;
+        switch (pgType) {
+        case 16:   // bool
+        case 21:   // int2
+        case 23:   // int4
+        case 25:   // text
+        case 1042: // bpchar
+        case 1043: // varchar
+        case 1700: // numeric
+            break;
+        default:
+            return false;
+        }
+        if (m_pq.getisnull(m_result, m_row, i)) {
+            out = QVariant();
+            return true;
+        }
+        const char* v = m_pq.getvalue(m_result, m_row, i);
+        const int len = m_pq.getlength(m_result, m_row, i);
+        switch (pgType) {
+        case 16:
+            out = QVariant(v[0] == 't');
+            return true;
+        case 21:
+        case 23:
+            out = QVariant(atoi(v));
+            return true;
+        case 1700: {
+            // numeric text is ASCII: widened on the stack
+            char16_t wide[128];
+            if (len <= 0 || len > 128)
+                return false;
+            for (int k = 0; k < len; ++k)
+                wide[k] = static_cast<unsigned char>(v[k]);
+            out = QVariant::fromValue(Decimal::fromString(QStringView(wide, len)));
+            return true;
+        }
+        default:
+            out = QString::fromUtf8(v, len);
+            return true;
+        }
+    }
+
+private:
+    const LibPq& m_pq;
+    void* m_result = nullptr;
+    int m_row = 0;
+};
+
+} // namespace
+
 QVector<QVariant> Dataset::readRow(const QSqlQuery& q, const QVector<FieldDef>& defs) {
     const int n = defs.size();
     QVector<QVariant> row(n);
+    const PgRowView raw(q);
     for (int i = 0; i < n; ++i) {
+        if (raw.read(i, defs[i].pgType, row[i]))
+            continue;
         QVariant v = q.value(i);
         if (v.isNull()) {
             row[i] = QVariant();

@@ -16,6 +16,7 @@ struct FieldDef {
     FieldKind kind = FieldKind::Data;
     int size = 0; // text length or numeric precision, 0 when unknown
     int scale = 0;
+    int pgType = 0; // a result column's PostgreSQL type oid, 0 when unknown
 };
 
 } // namespace db
