@@ -52,13 +52,11 @@ const char* const kMixed =
 // (forward only, numerics at high precision).
 TEST(RowReading, ValuesAreTheDriversForEveryColumnType) {
     QSqlQuery q = database().sa().exec(QString::fromUtf8(kMixed));
-    // the driver hands out libpq's result, so the values below come from it
-    ASSERT_TRUE(q.next());
-    EXPECT_STREQ(q.result()->handle().typeName(), "pg_result*");
-    q = database().sa().exec(QString::fromUtf8(kMixed));
     const QVector<db::FieldDef> defs = Dataset::resultFields(q.record());
     int rows = 0;
     while (q.next()) {
+        // the driver hands out libpq's result, so the values below come from it
+        EXPECT_STREQ(q.result()->handle().typeName(), "pg_result*");
         const QVector<QVariant> got = Dataset::readRow(q, defs);
         const QVector<QVariant> expected = throughDriver(q, defs);
         ASSERT_EQ(got.size(), expected.size());
