@@ -893,13 +893,11 @@ COMMENT ON FUNCTION FunProjectSPKMandorViewProject(integer) IS
 
 -- The register's rows of a period, in no particular order, each with the rank of its work
 -- order by foreman and number (HeaderOrder); SkipHeaders and TakeHeaders (null: all) take a
--- slice of the ranked work orders. A plain SQL function, so it is planned inside the query
--- that reads it, with that query's values: the register screen reads the first few work
--- orders (key lookups, rows at once) and then the rest (hash joins) in one snapshot, and the
--- grid groups and orders them; procProjectSPKMandorViewR2 reads them all, sorted. The
--- period's work orders are ranked once (5,000 text comparisons for a year instead of sorting
--- every line by text), the paid volume is the one kept per line (sumProjectSPKDetailPaid), and
--- the project with its manager is read once.
+-- slice of the ranked work orders. Made of the parts above: each line joined to its header,
+-- the project and its budget item. A plain SQL function, so it is planned inside the query
+-- that reads it, with that query's values: a slice of a few work orders takes key lookups, a
+-- year hash joins. procProjectSPKMandorViewR2 reads it sorted; the register screen reads its
+-- first slice and then the parts.
 CREATE OR REPLACE FUNCTION FunProjectSPKMandorViewRows(
     ForProjectID integer,
     FromDate timestamp,
@@ -910,86 +908,32 @@ RETURNS SETOF typProjectSPKMandorViewRow
 LANGUAGE sql
 STABLE
 AS $$
-    WITH hdr AS MATERIALIZED (
-        SELECT s.SPKCode, s.SPKDate, s.CompanyID, c.CompanyName, c.CompanyFixedPhone,
-               s.SPKRetensionPercentage, s.SPKPPhPercentage, s.SPKTotalAmount, s.SPKDesc3,
-               s.StatusID, s.StatusDesc, s.SPKPPn,
-               row_number() OVER (ORDER BY c.CompanyName, s.SPKCode) AS HeaderOrder
-        FROM mstProjectSPK s
-        LEFT JOIN mstCompany c ON c.CompanyID = s.CompanyID
-        WHERE s.ProjectID = FunProjectSPKMandorViewRows.ForProjectID
-          AND s.SPKDate >= CAST(CAST(FunProjectSPKMandorViewRows.FromDate AS date) AS timestamp)
-          AND s.SPKDate < CAST(CAST(FunProjectSPKMandorViewRows.ToDate AS date) + 1 AS timestamp)
-        ORDER BY c.CompanyName, s.SPKCode
-        OFFSET coalesce(FunProjectSPKMandorViewRows.SkipHeaders, 0)
-        LIMIT FunProjectSPKMandorViewRows.TakeHeaders
-    ),
-    prj AS (
-        SELECT p.ProjectID, p.ProjectCode, p.ProjectName, p.ProjectYear, p.City, p.Province,
-               pl.ProjectManager, CAST(po.CompanyName AS varchar(100)) AS OwnerName
-        FROM mstProject p
-        LEFT JOIN mstCompany po ON po.CompanyID = p.ProjectClientCompanyID
-        LEFT JOIN vwProjectLeader pl ON pl.ProjectID = p.ProjectID
-        WHERE p.ProjectID = FunProjectSPKMandorViewRows.ForProjectID
-    )
-    SELECT CAST(h.SPKCode AS varchar(100)),
-           h.SPKDate,
-           pr.ProjectID,
-           pr.ProjectCode,
-           pr.ProjectName,
-           pr.ProjectYear,
-           pr.City,
-           pr.Province,
-           pr.ProjectManager,
-           pr.OwnerName,
-           h.CompanyID,
-           CAST(h.CompanyName AS varchar(100)),
-           CAST(h.CompanyFixedPhone AS varchar(100)),
-           CAST(h.SPKRetensionPercentage AS numeric(24, 8)),
-           CAST(h.SPKPPhPercentage AS numeric(24, 8)),
-           CAST(h.SPKTotalAmount AS numeric(32, 6)),
-           CAST(h.SPKDesc3 AS varchar(512)),
-           h.StatusID,
-           h.StatusDesc,
-           d.SPKDIndex,
-           d.RAP2ID,
-           r2.CoaID,
-           CAST(co.CategoryName AS varchar(100)),
-           CAST(co.CategorySubName AS varchar(100)),
-           co.CoaFullName,
-           co.CoaCode,
-           co.CoaName,
-           r2.RAPIndex,
-           r.RAPDesc,
-           r.RAPLocation,
-           r2.RAP2Index,
-           r2.RAP2Desc,
-           d.SPKDWorkDesc,
-           d.MeasurementID,
-           m.MeasurementCode,
-           CAST(d.SPKDQuantity AS numeric(24, 8)),
-           CAST(d.SPKDPriceAmount AS numeric(24, 8)),
-           CAST(d.SPKDQuantity * d.SPKDPriceAmount AS numeric(32, 6)),
-           d.SPKDDesc,
-           CAST(coalesce(paid.PaidQuantity, 0) AS numeric(32, 8)),
-           CAST(CASE WHEN paid.PaidQuantity IS NULL THEN 0
-                     ELSE paid.PaidQuantity * d.SPKDPriceAmount
-                END AS numeric(32, 6)),
-           CAST(CASE WHEN paid.PaidQuantity IS NULL OR coalesce(d.SPKDQuantity, 0) = 0 THEN 0
-                     ELSE paid.PaidQuantity / d.SPKDQuantity * 100
-                END AS numeric(32, 6)),
-           h.SPKPPn,
-           h.HeaderOrder
-    FROM hdr h
-    CROSS JOIN prj pr
-    LEFT JOIN mstProjectSPKDetail d ON d.SPKCode = h.SPKCode
-    LEFT JOIN mstProjectRAP2 r2 ON r2.RAP2ID = d.RAP2ID
+    SELECT h.SPKCode, h.SPKDate, pr.ProjectID, pr.ProjectCode, pr.ProjectName, pr.ProjectYear,
+           pr.City, pr.Province, pr.ProjectManager, pr.ProjectCompanyName, h.CompanyID,
+           h.MandorName, h.MandorTelp, h.SPKRetensionPercentage, h.SPKPPhPercentage,
+           h.SPKTotalAmount, h.SPKDesc3, h.StatusID, h.StatusDesc, l.SPKDIndex, l.RAP2ID,
+           r2.CoaID, CAST(co.CategoryName AS varchar(100)),
+           CAST(co.CategorySubName AS varchar(100)), co.CoaFullName, co.CoaCode, co.CoaName,
+           r2.RAPIndex, r.RAPDesc, r.RAPLocation, r2.RAP2Index, r2.RAP2Desc, l.SPKDWorkDesc,
+           l.MeasurementID, l.MeasurementCode, l.SPKDQuantity, l.SPKDPriceAmount,
+           l.SPKDTotalAmount, l.SPKDDesc, l.RealisasiQuantity, l.RealisasiTotalAmount,
+           l.RealisasiPercentage, h.SPKPPn, h.HeaderOrder
+    FROM FunProjectSPKMandorViewHeaders(FunProjectSPKMandorViewRows.ForProjectID,
+                                        FunProjectSPKMandorViewRows.FromDate,
+                                        FunProjectSPKMandorViewRows.ToDate,
+                                        FunProjectSPKMandorViewRows.SkipHeaders,
+                                        FunProjectSPKMandorViewRows.TakeHeaders) h
+    CROSS JOIN FunProjectSPKMandorViewProject(FunProjectSPKMandorViewRows.ForProjectID) pr
+    JOIN FunProjectSPKMandorViewLines(FunProjectSPKMandorViewRows.ForProjectID,
+                                      FunProjectSPKMandorViewRows.FromDate,
+                                      FunProjectSPKMandorViewRows.ToDate,
+                                      FunProjectSPKMandorViewRows.SkipHeaders,
+                                      FunProjectSPKMandorViewRows.TakeHeaders) l
+      ON l.SPKCode = h.SPKCode
+    LEFT JOIN mstProjectRAP2 r2 ON r2.RAP2ID = l.RAP2ID
     LEFT JOIN mstProjectRAP r
       ON r.ProjectID = r2.ProjectID AND r.CoaID = r2.CoaID AND r.RAPIndex = r2.RAPIndex
     LEFT JOIN vwCOA co ON co.CoaID = r2.CoaID
-    LEFT JOIN prefMeasurement m ON m.MeasurementID = d.MeasurementID
-    LEFT JOIN sumProjectSPKDetailPaid paid
-      ON paid.SPKCode = d.SPKCode AND paid.SPKDIndex = d.SPKDIndex
 $$;
 COMMENT ON FUNCTION FunProjectSPKMandorViewRows(integer, timestamp, timestamp, bigint, bigint) IS
     'The rows of procProjectSPKMandorViewR2 for ForProjectID and the days FromDate to ToDate (date parts, both included), in no particular order, each with HeaderOrder: the rank (from 1) of its work order by foreman name and number among the period''s work orders. Only the work orders ranked after the first SkipHeaders (null: 0), at most TakeHeaders of them (null: all). Read by the register screen (the grid groups and orders the rows) and, sorted by HeaderOrder and SPKDIndex, by procProjectSPKMandorViewR2.';
