@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QThreadPool>
+#include <memory>
 
 namespace db {
 
@@ -244,6 +246,17 @@ private:
     int m_row = 0;
 };
 
+// Rows let go of: many are freed on a pool thread, so a reload does not keep the screen
+// waiting while the old rows are taken apart (their values are plain, shared atomically).
+void discard(std::vector<QVector<QVariant>>&& rows) {
+    if (rows.size() < 20000) {
+        rows.clear();
+        return;
+    }
+    auto old = std::make_shared<std::vector<QVector<QVariant>>>(std::move(rows));
+    QThreadPool::globalInstance()->start([old] { old->clear(); });
+}
+
 } // namespace
 
 QVector<QVariant> Dataset::readRow(const QSqlQuery& q, const QVector<FieldDef>& defs) {
@@ -281,6 +294,7 @@ void Dataset::loadRows(const QVector<FieldDef>& dataFields, std::vector<QVector<
     m_fields = dataFields;
     m_dataFieldCount = dataFields.size();
     m_fields += m_extraDefs;
+    discard(std::move(m_rows));
     m_rows = std::move(rows);
     m_states.assign(m_rows.size(), RowState::Unchanged);
     m_deletedCount = 0;
@@ -316,6 +330,7 @@ void Dataset::close() {
     if (!m_open)
         return;
     m_open = false;
+    discard(std::move(m_rows));
     m_rows.clear();
     m_states.clear();
     m_deletedCount = 0;
