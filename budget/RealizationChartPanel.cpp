@@ -19,17 +19,17 @@ namespace budget {
 
 namespace {
 
-// Charts draw in millions or billions of rupiah. Amounts stay Decimal up to plot(),
-// where one becomes a drawing coordinate for Qt Charts.
+// Charts draw in millions or billions of rupiah. Amounts are scaled to the unit as Decimal;
+// only the result becomes a drawing coordinate for Qt Charts.
 struct Unit {
-    double divisor;
+    int powerOfTen;
     const char* name;
-    qreal plot(const db::Decimal& amount) const { return amount.toDouble() / divisor; }
+    qreal plot(const db::Decimal& amount) const { return amount.scaledDown(powerOfTen).toDouble(); }
 };
 
 Unit unitFor(const db::Decimal& largest) {
-    return largest >= db::Decimal::fromInt(100'000'000'000) ? Unit{1e9, "miliar Rp"}
-                                                            : Unit{1e6, "juta Rp"};
+    return largest >= db::Decimal::fromInt(100'000'000'000) ? Unit{9, "miliar Rp"}
+                                                            : Unit{6, "juta Rp"};
 }
 
 // A value axis from 0 to a little above the largest amount shown.

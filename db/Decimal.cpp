@@ -97,21 +97,30 @@ qint64 Decimal::toInt64() const {
     return static_cast<qint64>(m_raw / kOne);
 }
 
+namespace {
+// value / divisor, rounded half away from zero
+Decimal::Raw divideRounded(Decimal::Raw value, Decimal::Raw divisor) {
+    const Decimal::Raw half = divisor / 2;
+    return value >= 0 ? (value + half) / divisor : -((-value + half) / divisor);
+}
+} // namespace
+
 Decimal Decimal::rounded(int decimals) const {
     if (decimals >= Scale)
         return *this;
     if (decimals < 0)
         decimals = 0;
     const Raw unit = pow10(Scale - decimals);
-    const Raw half = unit / 2;
-    Raw r = m_raw >= 0 ? (m_raw + half) / unit : -((-m_raw + half) / unit);
-    return fromRaw(r * unit);
+    return fromRaw(divideRounded(m_raw, unit) * unit);
+}
+
+Decimal Decimal::scaledDown(int powerOfTen) const {
+    return powerOfTen <= 0 ? *this : fromRaw(divideRounded(m_raw, pow10(powerOfTen)));
 }
 
 Decimal Decimal::operator*(const Decimal& o) const {
-    const Raw p = m_raw * o.m_raw; // fits for the magnitudes this system handles
-    const Raw half = kOne / 2;
-    return fromRaw(p >= 0 ? (p + half) / kOne : -((-p + half) / kOne));
+    // the product fits for the magnitudes this system handles
+    return fromRaw(divideRounded(m_raw * o.m_raw, kOne));
 }
 
 QString Decimal::toString(int decimals) const {
@@ -143,7 +152,8 @@ void Decimal::registerMetaType() {
     static const bool done = [] {
         qRegisterMetaType<Decimal>();
         QMetaType::registerConverter<Decimal, double>(&Decimal::toDouble);
-        QMetaType::registerConverter<Decimal, QString>([](const Decimal& d) { return d.toString(); });
+        QMetaType::registerConverter<Decimal, QString>(
+            [](const Decimal& d) { return d.toString(); });
         QMetaType::registerConverter<Decimal, qlonglong>(
             [](const Decimal& d) { return static_cast<qlonglong>(d.toInt64()); });
         QMetaType::registerConverter<Decimal, int>(

@@ -32,6 +32,8 @@ public:
     // Plain text with '.' as decimal point; decimals < 0 trims trailing zeros.
     QString toString(int decimals = -1) const;
     Decimal rounded(int decimals) const; // half away from zero
+    // This divided by 10^powerOfTen (an amount in millions: 6), half away from zero.
+    Decimal scaledDown(int powerOfTen) const;
     bool isZero() const { return m_raw == 0; }
 
     Decimal operator+(const Decimal& o) const { return fromRaw(m_raw + o.m_raw); }

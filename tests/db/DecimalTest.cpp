@@ -79,3 +79,25 @@ TEST(Decimal, FromDoubleKeepsLargeAmounts) {
             << c.expected;
     EXPECT_TRUE(Decimal::fromDouble(std::nan("")).isZero());
 }
+
+// An amount in millions or billions stays exact to 8 places, rounded half away from zero.
+TEST(Decimal, ScaledDownByPowersOfTen) {
+    const struct {
+        const char* value;
+        int powerOfTen;
+        const char* expected;
+    } cases[] = {
+        {"1234567890123.45", 6, "1234567.89012345"},
+        {"1234567890123.45", 9, "1234.56789012"},
+        {"0.000000005", 0, "0.00000001"},
+        {"5", 9, "0.00000001"},
+        {"-15", 9, "-0.00000002"},
+        {"25", 9, "0.00000003"},
+        {"-2.5", -1, "-2.5"},
+    };
+    for (const auto& c : cases) {
+        const Decimal d = Decimal::fromString(QString::fromLatin1(c.value));
+        EXPECT_EQ(d.scaledDown(c.powerOfTen).toString(), QString::fromLatin1(c.expected))
+            << c.value << " / 10^" << c.powerOfTen;
+    }
+}
