@@ -3,13 +3,13 @@
 #include "RealizationExport.h"
 #include "TDMRAP.h"
 #include "app/DocumentsFolder.h"
+#include "app/WorkbookOpenDialog.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/workbook/WorkbookError.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -27,18 +27,9 @@ using ui::MessageService;
 
 namespace {
 
-TFMRAPToExcel::FileChooser& chooser() {
-    static TFMRAPToExcel::FileChooser fn;
-    return fn;
-}
-
 const char* const kAbort = "Export Data abort, please contact your system administrator.";
 
 } // namespace
-
-void TFMRAPToExcel::setFileChooser(FileChooser fn) {
-    chooser() = std::move(fn);
-}
 
 namespace {
 
@@ -114,12 +105,7 @@ TFMRAPToExcel::TFMRAPToExcel(const QString& projectCode, QWidget* parent)
 }
 
 void TFMRAPToExcel::txtFileNamePropertiesButtonClick() {
-    QString file;
-    if (chooser())
-        file = chooser()(this);
-    else
-        file = QFileDialog::getOpenFileName(this, QStringLiteral(" Select Excel File "), QString(),
-                                            QStringLiteral("database files (*.xlsx *.xls)"));
+    QString file = WorkbookOpenDialog::ask(this, QStringLiteral("database files (*.xlsx *.xls)"));
     if (file.isEmpty())
         file = m_lastChosen; // a cancelled chooser keeps the earlier choice
     if (file.isEmpty()) {

@@ -2,8 +2,6 @@
 
 #include "app/TFmTemplateDialog.h"
 
-#include <functional>
-
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -27,10 +25,6 @@ class TFMRAPToExcel : public TFmTemplateDialog {
 public:
     // projectCode names the new workbook proposed.
     explicit TFMRAPToExcel(const QString& projectCode, QWidget* parent = nullptr);
-
-    // The file chooser of the browse button; the standard open-file dialog unless set.
-    using FileChooser = std::function<QString(QWidget* parent)>;
-    static void setFileChooser(FileChooser chooser);
 
     QRadioButton* rbNewWorkbook;
     QRadioButton* rbAppend;

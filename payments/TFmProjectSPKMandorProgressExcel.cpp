@@ -6,6 +6,7 @@
 #include "app/ReentryGuard.h"
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
+#include "app/WorkbookOpenDialog.h"
 #include "app/XlsxSaveDialog.h"
 #include "db/DbError.h"
 #include "platform/ui/BrowseEdit.h"
@@ -16,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,11 +32,6 @@ namespace payments {
 
 namespace {
 
-TFmProjectSPKMandorProgressExcel::FileChooser& chooser() {
-    static TFmProjectSPKMandorProgressExcel::FileChooser c;
-    return c;
-}
-
 const QString kFormat = QStringLiteral("Import data dibatalkan, format file tidak sesuai.");
 const QString kAbort =
     QStringLiteral("Import data abort, please contact your system administrator.");
@@ -50,10 +45,6 @@ QToolButton* toolButton(const char* name, const QString& text, QWidget* parent) 
 }
 
 } // namespace
-
-void TFmProjectSPKMandorProgressExcel::setFileChooser(FileChooser c) {
-    chooser() = std::move(c);
-}
 
 TFmProjectSPKMandorProgressExcel::TFmProjectSPKMandorProgressExcel(QWidget* parent)
     : QDialog(parent), m_dm(TDMSPKPayment::instance()) {
@@ -185,14 +176,9 @@ void TFmProjectSPKMandorProgressExcel::buildGrid() {
 }
 
 void TFmProjectSPKMandorProgressExcel::txtFileNamePropertiesButtonClick() {
-    QString file;
-    if (chooser())
-        file = chooser()(this);
-    else
-        file =
-            QFileDialog::getOpenFileName(this, QStringLiteral(" Select Excel File "), QString(),
-                                         QStringLiteral("Excel Workbook File (*.xls *.xlsx *.ods);;"
-                                                        "Excel 97-2003 Workbook File (*.xls)"));
+    QString file =
+        WorkbookOpenDialog::ask(this, QStringLiteral("Excel Workbook File (*.xls *.xlsx *.ods);;"
+                                                     "Excel 97-2003 Workbook File (*.xls)"));
     if (file.isEmpty())
         file = m_lastChosen; // a cancelled chooser keeps the earlier choice
     if (file.isEmpty()) {

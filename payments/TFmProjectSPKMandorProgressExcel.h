@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -26,10 +25,6 @@ class TFmProjectSPKMandorProgressExcel : public QDialog {
 public:
     explicit TFmProjectSPKMandorProgressExcel(QWidget* parent = nullptr);
     ~TFmProjectSPKMandorProgressExcel() override;
-
-    // The file chooser of the browse button; the standard open-file dialog unless set.
-    using FileChooser = std::function<QString(QWidget* parent)>;
-    static void setFileChooser(FileChooser chooser);
 
     // The import run: reads the workbook and stages it; true when a batch is staged.
     bool DoImportDataFromExcel();

@@ -4,6 +4,7 @@
 #include "TDMSPK.h"
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
+#include "app/WorkbookOpenDialog.h"
 #include "app/XlsxSaveDialog.h"
 #include "db/DbError.h"
 #include "platform/ui/BrowseEdit.h"
@@ -13,7 +14,6 @@
 #include "platform/workbook/WorkbookError.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,11 +26,6 @@ using ui::MessageService;
 namespace workorders {
 
 namespace {
-
-TFmProjectSPKMandorExcel::FileChooser& chooser() {
-    static TFmProjectSPKMandorExcel::FileChooser fn;
-    return fn;
-}
 
 TFmTemplateDialog::Frame importFrame() {
     TFmTemplateDialog::Frame f;
@@ -48,10 +43,6 @@ db::Connection* connectionOf() {
 const char* const kAbort = "Import data abort, please contact your system administrator.";
 
 } // namespace
-
-void TFmProjectSPKMandorExcel::setFileChooser(FileChooser fn) {
-    chooser() = std::move(fn);
-}
 
 TFmProjectSPKMandorExcel::TFmProjectSPKMandorExcel(QWidget* parent)
     : TFmTemplateDialog(QStringLiteral("SPK Mandor - Entry"), importFrame(), parent),
@@ -141,13 +132,8 @@ void TFmProjectSPKMandorExcel::buildGrid() {
 }
 
 void TFmProjectSPKMandorExcel::txtFileNamePropertiesButtonClick() {
-    QString file;
-    if (chooser())
-        file = chooser()(this);
-    else
-        file = QFileDialog::getOpenFileName(
-            this, QStringLiteral(" Select Excel File "), QString(),
-            QStringLiteral("Excel Workbook File (*.xlsx *.xls *.ods)"));
+    QString file =
+        WorkbookOpenDialog::ask(this, QStringLiteral("Excel Workbook File (*.xlsx *.xls *.ods)"));
     if (file.isEmpty())
         file = m_lastChosen; // a cancelled chooser keeps the earlier choice
     if (file.isEmpty()) {

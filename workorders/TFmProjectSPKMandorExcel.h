@@ -4,8 +4,6 @@
 #include "app/TFmTemplateDialog.h"
 #include "db/Dataset.h"
 
-#include <functional>
-
 class QPushButton;
 
 namespace ui {
@@ -24,10 +22,6 @@ class TFmProjectSPKMandorExcel : public TFmTemplateDialog {
 public:
     explicit TFmProjectSPKMandorExcel(QWidget* parent = nullptr);
     ~TFmProjectSPKMandorExcel() override;
-
-    // The file chooser of the browse button; the standard open-file dialog unless set.
-    using FileChooser = std::function<QString(QWidget* parent)>;
-    static void setFileChooser(FileChooser chooser);
 
     ui::BrowseEdit* txtFileName;
     QPushButton* btnProcess;

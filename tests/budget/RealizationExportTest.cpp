@@ -3,6 +3,7 @@
 
 #include "budget/RealizationExport.h"
 #include "app/SessionContext.h"
+#include "app/WorkbookOpenDialog.h"
 #include "budget/TDMRAP.h"
 #include "budget/TFMRAPToExcel.h"
 #include "platform/ui/BrowseEdit.h"
@@ -241,13 +242,13 @@ TEST_F(RealizationExportTest, BrowsingKeepsTheEarlierChoiceWhenCancelled) {
     drv.show();
     const QString path = makeTemplate();
     QString next = path;
-    budget::TFMRAPToExcel::setFileChooser([&](QWidget*) { return next; });
+    WorkbookOpenDialog::setChooser([&](QWidget*) { return next; });
     drv.click("btnBrowse");
     EXPECT_TRUE(dialog.rbAppend->isChecked());
     next.clear();
     drv.click("btnBrowse");
     EXPECT_EQ(dialog.txtFileName->text(), path);
-    budget::TFMRAPToExcel::setFileChooser({});
+    WorkbookOpenDialog::setChooser({});
 }
 
 } // namespace

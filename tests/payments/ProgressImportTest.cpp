@@ -4,6 +4,7 @@
 
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
+#include "app/WorkbookOpenDialog.h"
 #include "app/XlsxSaveDialog.h"
 #include "payments/PaymentFixture.h"
 #include "payments/TDMSPKPayment.h"
@@ -181,7 +182,7 @@ protected:
     }
     void TearDown() override {
         delete view.data();
-        TFmProjectSPKMandorProgressExcel::setFileChooser({});
+        WorkbookOpenDialog::setChooser({});
         XlsxSaveDialog::setChooser({});
         SessionContext.reset();
     }
@@ -425,7 +426,7 @@ TEST_F(ProgressImportScreenTest, CancelReadsNothingAndAnEmptyNameIsTold) {
 
     // The chooser: a cancelled choice keeps the earlier file; none at all is told.
     QString answer;
-    TFmProjectSPKMandorProgressExcel::setFileChooser([&answer](QWidget*) { return answer; });
+    WorkbookOpenDialog::setChooser([&answer](QWidget*) { return answer; });
     {
         MessageScript ms;
         ms.expect(MsgKind::Information, QStringLiteral("Tidak ada data yang dipilih."));

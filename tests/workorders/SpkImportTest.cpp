@@ -3,6 +3,7 @@
 
 #include "app/SessionContext.h"
 #include "app/TDMMain.h"
+#include "app/WorkbookOpenDialog.h"
 #include "app/XlsxSaveDialog.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataGrid.h"
@@ -181,7 +182,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override {
-        TFmProjectSPKMandorExcel::setFileChooser({});
+        WorkbookOpenDialog::setChooser({});
         XlsxSaveDialog::setChooser({});
         SessionContext.reset();
     }
@@ -230,7 +231,7 @@ protected:
 
     // Picks the file through the browse button and presses Process, answering Yes.
     void process(TFmProjectSPKMandorExcel& dlg, const QString& path) {
-        TFmProjectSPKMandorExcel::setFileChooser([path](QWidget*) { return path; });
+        WorkbookOpenDialog::setChooser([path](QWidget*) { return path; });
         dlg.txtFileName->browseButton()->click();
         dlg.btnProcess->click();
     }
@@ -550,7 +551,7 @@ TEST_F(SpkImportTest, EscapeOrTutupClosesTheWindowAndClearsTheBatch) {
 TEST_F(SpkImportTest, TheChooserKeepsTheEarlierFileWhenCancelled) {
     TFmProjectSPKMandorExcel dlg;
     QString next;
-    TFmProjectSPKMandorExcel::setFileChooser([&next](QWidget*) { return next; });
+    WorkbookOpenDialog::setChooser([&next](QWidget*) { return next; });
     {
         MessageScript ms;
         ms.expect(MsgKind::Information, QStringLiteral("Tidak ada data yang dipilih."));
