@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportTemplate.h"
 #include "platform/ui/DataGrid.h"
+#include "support/DatasetRows.h"
 #include "support/TestDatabase.h"
 #include "tools/ScaleGenerator.h"
 #include "workorders/SpkQueries.h"
@@ -190,35 +191,19 @@ void BM_RegisterYearBare(benchmark::State& state) {
 
 // The register's background reader alone on an open connection: its rows made and dropped,
 // no dataset or grid.
-class CountingSink : public db::RowSink {
-public:
-    void setFields(const QVector<db::FieldDef>& f) override { m_fields = f; }
-    bool hasFields() const override { return !m_fields.isEmpty(); }
-    const QVector<db::FieldDef>& fields() const override { return m_fields; }
-    void add(QVector<QVariant> row) override {
-        benchmark::DoNotOptimize(row.data());
-        ++rows;
-    }
-    void flush() override {}
-    bool cancelled() const override { return false; }
-    long rows = 0;
-
-private:
-    QVector<db::FieldDef> m_fields;
-};
-
 void BM_RegisterYearReader(benchmark::State& state) {
     LargeProject& p = large();
     long rows = 0;
     for (auto _ : state) {
-        CountingSink sink;
+        skmtest::CollectingSink sink;
+        sink.keepRows = false;
         db::TransactionGuard tx(p.db.sa());
         TDMSPK::registerReader()(p.db.sa(),
                                  {{"ProjectID", p.projectID},
                                   {"PeriodBegin", QDateTime(kLastDay.addYears(-1), QTime(0, 0))},
                                   {"PeriodEnd", QDateTime(kLastDay, QTime(0, 0))}},
                                  sink);
-        rows = sink.rows;
+        rows = sink.count;
     }
     state.counters["rows"] = double(rows);
 }

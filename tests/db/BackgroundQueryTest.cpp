@@ -4,6 +4,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/MessageService.h"
+#include "support/DatasetRows.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -39,18 +40,6 @@ void pump(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// Everything a dataset holds, as text.
-QStringList contents(const Dataset& ds) {
-    QStringList out;
-    for (int r = 0; r < ds.rowCount(); ++r) {
-        QString line;
-        for (int f = 0; f < ds.fieldCount(); ++f)
-            line += Dataset::toString(ds.value(r, f)) + u'|';
-        out << line;
-    }
-    return out;
 }
 
 } // namespace
@@ -97,7 +86,7 @@ TEST(BackgroundQuery, ReadsEveryRowInPagesAsOpenWould) {
     EXPECT_LT(firstRows, 12345); // the first rows came before the rest
     EXPECT_EQ(progress.last(), 12345);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_EQ(contents(ds), contents(expected));
+    EXPECT_EQ(skmtest::rowTexts(ds), skmtest::rowTexts(expected));
     EXPECT_EQ(ds.value(12344, u"Amount").value<Decimal>(),
               Decimal::fromString(u"12345000000123.45")); // beyond a double's exactness
     EXPECT_EQ(ds.currentRow(), 0);

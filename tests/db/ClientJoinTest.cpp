@@ -5,6 +5,7 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/TransactionGuard.h"
+#include "support/DatasetRows.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -21,34 +22,17 @@ skmtest::TestDatabase& database() {
     return tdb;
 }
 
-class Sink : public db::RowSink {
-public:
-    void setFields(const QVector<FieldDef>& f) override { m_fields = f; }
-    bool hasFields() const override { return !m_fields.isEmpty(); }
-    const QVector<FieldDef>& fields() const override { return m_fields; }
-    void add(QVector<QVariant> row) override {
-        rows.push_back(std::move(row));
-        stop = stopAfter > 0 && static_cast<int>(rows.size()) >= stopAfter;
+// The sink's rows as text, nulls as '-'.
+QStringList text(const skmtest::CollectingSink& sink) {
+    QStringList out;
+    for (const auto& r : sink.rows) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << (v.isNull() ? QStringLiteral("-") : Dataset::toString(v));
+        out << cells.join(u'|');
     }
-    void flush() override {}
-    bool cancelled() const override { return stop; }
-    QStringList text() const {
-        QStringList out;
-        for (const auto& r : rows) {
-            QStringList cells;
-            for (const QVariant& v : r)
-                cells << (v.isNull() ? QStringLiteral("-") : Dataset::toString(v));
-            out << cells.join(u'|');
-        }
-        return out;
-    }
-    std::vector<QVector<QVariant>> rows;
-    int stopAfter = 0;
-    bool stop = false;
-
-private:
-    QVector<FieldDef> m_fields;
-};
+    return out;
+}
 
 // Lines of two documents and one without a document; documents keyed by text, items by
 // number; one project row for all.
@@ -86,13 +70,13 @@ QVector<FieldDef> fields() {
 // a field are dropped; parameters reach every statement.
 TEST(ClientJoin, CompletesEachRowFromItsLookups) {
     auto& tdb = database();
-    Sink sink;
+    skmtest::CollectingSink sink;
     ClientJoin(kLines)
         .lookup(kDocs, QStringLiteral("doccode"))
         .lookup(kItems, QStringLiteral("ItemID"))
         .lookup(kProject)
         .read(tdb.sa(), {{QStringLiteral("name"), QStringLiteral("O'Second")}}, fields(), sink);
-    EXPECT_EQ(sink.text().join(u'#').toStdString(),
+    EXPECT_EQ(text(sink).join(u'#').toStdString(),
               QStringList({"PRJ|D1|First|2026-01-02T03:04:05.000|1|10|Bata|5|1.5",
                            "PRJ|D1|First|2026-01-02T03:04:05.000|2|11|Semen|7|2.25",
                            "PRJ|D2|O'Second|-|1|10|Bata|5|3", "PRJ|D9|-|-|1|-|-|-|4"})
@@ -104,7 +88,7 @@ TEST(ClientJoin, CompletesEachRowFromItsLookups) {
 }
 
 TEST(ClientJoin, RefusesAKeyThatIsNotAField) {
-    Sink sink;
+    skmtest::CollectingSink sink;
     ClientJoin join(kLines);
     join.lookup(kDocs, QStringLiteral("Missing"));
     EXPECT_THROW(join.read(database().sa(), {{QStringLiteral("name"), 1}}, fields(), sink),
@@ -113,8 +97,8 @@ TEST(ClientJoin, RefusesAKeyThatIsNotAField) {
 }
 
 TEST(ClientJoin, StopsWhenCancelled) {
-    Sink sink;
-    sink.stopAfter = 2;
+    skmtest::CollectingSink sink;
+    sink.cancelAfter = 2;
     ClientJoin(kLines)
         .lookup(kItems, QStringLiteral("ItemID"))
         .read(database().sa(), {}, fields(), sink);

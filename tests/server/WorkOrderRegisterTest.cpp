@@ -2,6 +2,7 @@
 
 #include "WorkOrderTestFixture.h"
 #include "db/Dataset.h"
+#include "support/DatasetRows.h"
 #include "workorders/SpkQueries.h"
 
 #include <algorithm>
@@ -276,13 +277,7 @@ TEST_F(WorkOrderRegisterTest, TheScreensQueryGivesTheFunctionsRows) {
     ASSERT_TRUE(insert("SPK-00").ok()); // no lines
     ASSERT_TRUE(insert("SPK-LATER", QDateTime(QDate(2025, 3, 10), QTime(0, 0))).ok());
     auto rows = [](const db::Dataset& ds) {
-        QStringList out;
-        for (int r = 0; r < ds.rowCount(); ++r) {
-            QString line;
-            for (int f = 0; f < ds.fieldCount(); ++f)
-                line += db::Dataset::toString(ds.value(r, f)) + u'|';
-            out << line;
-        }
+        QStringList out = skmtest::rowTexts(ds);
         std::sort(out.begin(), out.end());
         return out;
     };

@@ -2,9 +2,9 @@
 // client from its parts (lines, headers, budget items, project).
 
 #include "db/Dataset.h"
-#include "db/RowSink.h"
 #include "db/TransactionGuard.h"
 #include "server/WorkOrderTestFixture.h"
+#include "support/DatasetRows.h"
 #include "workorders/TDMSPK.h"
 
 #include <algorithm>
@@ -30,13 +30,7 @@ protected:
         return rows(ds);
     }
     static QStringList rows(const db::Dataset& ds) {
-        QStringList out;
-        for (int r = 0; r < ds.rowCount(); ++r) {
-            QString line;
-            for (int f = 0; f < ds.fieldCount(); ++f)
-                line += db::Dataset::toString(ds.value(r, f)) + u'|';
-            out << line;
-        }
+        QStringList out = skmtest::rowTexts(ds);
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -49,26 +43,7 @@ protected:
     QVector<db::FieldDef> m_fields;
 };
 
-// Collects what the reader makes.
-class CollectingSink : public db::RowSink {
-public:
-    void setFields(const QVector<db::FieldDef>& f) override { m_fields = f; }
-    bool hasFields() const override { return !m_fields.isEmpty(); }
-    const QVector<db::FieldDef>& fields() const override { return m_fields; }
-    void add(QVector<QVariant> row) override {
-        rows.push_back(std::move(row));
-        cancel = cancelAfter > 0 && static_cast<int>(rows.size()) >= cancelAfter;
-    }
-    void flush() override { flushedAt << static_cast<int>(rows.size()); }
-    bool cancelled() const override { return cancel; }
-    std::vector<QVector<QVariant>> rows;
-    QList<int> flushedAt;
-    int cancelAfter = 0;
-    bool cancel = false;
-
-private:
-    QVector<db::FieldDef> m_fields;
-};
+using skmtest::CollectingSink;
 
 // Exactly the function's rows, fields and values: the header, budget-item and project
 // columns on every line, an empty work order's row, payments summed, other periods left out.
