@@ -96,9 +96,9 @@ RowReader BackgroundQuery::readParts(const QStringList& sqls) {
     return [sqls](Connection& conn, const ParamList& params, RowSink& sink) {
         for (const QString& sql : sqls) {
             QSqlQuery q = conn.exec(sql, params);
-            if (!sink.hasFields())
-                sink.setFields(Dataset::resultFields(q.record()));
             const QVector<FieldDef> fields = Dataset::resultFields(q.record());
+            if (!sink.hasFields())
+                sink.setFields(fields);
             while (!sink.cancelled() && q.next())
                 sink.add(Dataset::readRow(q, fields));
             if (sink.cancelled())

@@ -12,14 +12,12 @@ namespace db {
 
 namespace {
 
-// Field of each column of a result among the target fields (-1: dropped).
-QVector<int> placeColumns(const QVector<FieldDef>& columns, const QVector<FieldDef>& fields) {
-    QHash<QString, int> byName;
-    for (int f = 0; f < fields.size(); ++f)
-        byName.insert(fields[f].name.toLower(), f);
+// Field of each column of a result among the target fields, by lower-case name (-1: dropped).
+QVector<int> placeColumns(const QVector<FieldDef>& columns,
+                          const QHash<QString, int>& fieldByName) {
     QVector<int> place(columns.size(), -1);
     for (int c = 0; c < columns.size(); ++c)
-        place[c] = byName.value(columns[c].name.toLower(), -1);
+        place[c] = fieldByName.value(columns[c].name.toLower(), -1);
     return place;
 }
 
@@ -90,7 +88,7 @@ void ClientJoin::read(Connection& connection, const ParamList& params,
         LookupTable& t = tables[static_cast<size_t>(l)];
         QSqlQuery q = connection.exec(spec.sql, params);
         const QVector<FieldDef> columns = Dataset::resultFields(q.record());
-        const QVector<int> place = placeColumns(columns, fields);
+        const QVector<int> place = placeColumns(columns, fieldByName);
         int keyColumn = -1;
         if (!spec.key.isEmpty()) {
             t.keyField = fieldByName.value(spec.key.toLower(), -1);
@@ -127,7 +125,7 @@ void ClientJoin::read(Connection& connection, const ParamList& params,
 
     QSqlQuery q = connection.exec(m_rowsSql, params);
     const QVector<FieldDef> columns = Dataset::resultFields(q.record());
-    const QVector<int> place = placeColumns(columns, fields);
+    const QVector<int> place = placeColumns(columns, fieldByName);
     const int n = fields.size();
     while (!sink.cancelled() && q.next()) {
         const QVector<QVariant> base = Dataset::readRow(q, columns);
