@@ -37,7 +37,9 @@ QValueAxis* amountAxis(const Unit& unit, const db::Decimal& largest) {
     auto* axis = new QValueAxis;
     const qreal top = unit.plot(largest);
     axis->setRange(0, top > 0 ? top * 1.1 : 1);
-    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->applyNiceNumbers();
+    // whole units unless the ticks fall between them (an empty chart, a few millions)
+    axis->setLabelFormat(axis->max() < 10 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
     return axis;
 }
 

@@ -4,6 +4,7 @@
 #include "db/Dataset.h"
 
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -133,12 +134,30 @@ bool ReportLayout::visible(const Expression& condition, int line) {
     return condition.evaluateBool(*this);
 }
 
+QFont ReportLayout::fittingFont(const QFont& font, const QString& text, double widthMm) {
+    // One word (an amount, a code) too wide for its cell is set smaller, down to 60 %, rather
+    // than broken between its characters.
+    if (text.isEmpty() ||
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }))
+        return font;
+    const double needed = m_measure.widthMm(font, text);
+    if (needed <= widthMm)
+        return font;
+    const double scale = widthMm / needed;
+    if (scale < 0.6)
+        return font;
+    QFont smaller = font;
+    smaller.setPointSizeF(font.pointSizeF() * scale * 0.98);
+    return smaller;
+}
+
 ReportLayout::Built ReportLayout::build(const Band& band) {
     Built out;
     struct Measured {
         const ReportObject* object;
         QString text;
         double needed;
+        QFont font;
     };
     std::vector<Measured> shown;
     shown.reserve(band.objects.size());
@@ -147,14 +166,16 @@ ReportLayout::Built ReportLayout::build(const Band& band) {
         m_currentLine = o.sourceLine;
         if (!visible(o.visible, o.sourceLine))
             continue;
-        Measured m{&o, {}, 0};
+        Measured m{&o, {}, 0, o.font};
         if (o.type == ReportObject::Type::Text) {
             const QString text = o.text.evaluate(*this);
             const double inner = o.rect.width() - 2 * o.padding;
+            if (o.wrap && inner > 0)
+                m.font = fittingFont(o.font, text, inner);
             const QStringList lines =
-                o.wrap && inner > 0 ? m_measure.wrap(o.font, text, inner) : text.split(u'\n');
+                o.wrap && inner > 0 ? m_measure.wrap(m.font, text, inner) : text.split(u'\n');
             m.text = lines.join(u'\n');
-            m.needed = lines.size() * m_measure.lineHeightMm(o.font) + 2 * o.padding / 3;
+            m.needed = lines.size() * m_measure.lineHeightMm(m.font) + 2 * o.padding / 3;
             if (band.stretch)
                 height = qMax(height, o.rect.y() + m.needed);
         }
@@ -182,7 +203,7 @@ ReportLayout::Built ReportLayout::build(const Band& band) {
             const double pad = o.padding;
             p.rect = r.adjusted(pad, pad / 3, -pad, -pad / 3);
             p.text = m.text;
-            p.font = o.font;
+            p.font = m.font;
             p.flags = int(o.align);
             out.items.push_back(p);
             const struct {

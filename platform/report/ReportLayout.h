@@ -57,6 +57,8 @@ private:
     int& rowSlot(const db::Dataset* ds);
     bool visible(const Expression& condition, int line);
     Built build(const Band& band);
+    // The font a text is set in within widthMm (smaller for one word that does not fit).
+    QFont fittingFont(const QFont& font, const QString& text, double widthMm);
     void placeAt(Built&& built, double top);
     void placeFixed(const Band& band); // page header, column header: no page break
     void placeBody(const Band& band, double keepWith = 0);

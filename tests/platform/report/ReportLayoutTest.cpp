@@ -1,6 +1,7 @@
 #include "ReportTestSupport.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/report/TextMeasurer.h"
 #include "platform/report/ValueFormatter.h"
 
 #include <QRegularExpression>
@@ -198,6 +199,32 @@ TEST(ReportLayout, long_text_wraps_and_the_row_grows_with_its_tallest_cell) {
     EXPECT_NEAR(neighbour->rect.bottom(), wrapped->rect.bottom(), 0.01);
     EXPECT_GT(wrapped->rect.height(), 6.0);
     EXPECT_GT(next->rect.top(), wrapped->rect.bottom());
+}
+
+// An amount too wide for its cell is set smaller on one line, not broken between its digits;
+// one far too wide still wraps.
+TEST(ReportLayout, one_word_too_wide_shrinks_instead_of_breaking) {
+    const QString xml = R"(<report><page margin="10"/><section dataset="d">
+      <data height="6" stretch="true">
+        <text x="0" y="0" width="24" height="6" border="all" align="right">[d.Text]</text>
+      </data></section></report>)";
+    const QString amount = "11,174,470,000.00";
+    const QString huge = "1,111,111,111,111,111,111,111,111.00";
+    auto ds = rows({{amount, 1, true}, {huge, 2, true}});
+    Report r(parseTemplate(xml));
+    r.addDataset("d", ds.get());
+    const PreparedReport p = r.prepare();
+    const PagePrimitive* fitted = findText(p.page(0), amount);
+    ASSERT_TRUE(fitted) << p.pageTexts(0).join('|').toStdString();
+    EXPECT_LE(TextMeasurer().widthMm(fitted->font, amount), fitted->rect.width() + 0.01);
+    EXPECT_NEAR(fitted->rect.height(), 6.0 - 2 * 0.6 / 3, 0.01); // the row did not grow
+    const PagePrimitive* wrapped = nullptr;
+    for (const PagePrimitive& item : p.page(0).items)
+        if (item.kind == PagePrimitive::Kind::Text && item.text.contains('\n'))
+            wrapped = &item;
+    ASSERT_TRUE(wrapped);
+    EXPECT_EQ(QString(wrapped->text).remove('\n'), huge);
+    EXPECT_LT(fitted->font.pointSizeF(), wrapped->font.pointSizeF()); // kept for the wrapped one
 }
 
 TEST(ReportLayout, detail_rows_follow_their_master_with_sums) {
