@@ -88,13 +88,13 @@ Decimal Decimal::fromString(QStringView text, bool* ok) {
 }
 
 double Decimal::toDouble() const {
-    const Raw whole = m_raw / kOne;
-    const Raw part = m_raw % kOne;
+    const Raw whole = raw() / kOne;
+    const Raw part = raw() % kOne;
     return static_cast<double>(whole) + static_cast<double>(part) / 1e8;
 }
 
 qint64 Decimal::toInt64() const {
-    return static_cast<qint64>(m_raw / kOne);
+    return static_cast<qint64>(raw() / kOne);
 }
 
 namespace {
@@ -111,21 +111,21 @@ Decimal Decimal::rounded(int decimals) const {
     if (decimals < 0)
         decimals = 0;
     const Raw unit = pow10(Scale - decimals);
-    return fromRaw(divideRounded(m_raw, unit) * unit);
+    return fromRaw(divideRounded(raw(), unit) * unit);
 }
 
 Decimal Decimal::scaledDown(int powerOfTen) const {
-    return powerOfTen <= 0 ? *this : fromRaw(divideRounded(m_raw, pow10(powerOfTen)));
+    return powerOfTen <= 0 ? *this : fromRaw(divideRounded(raw(), pow10(powerOfTen)));
 }
 
 Decimal Decimal::operator*(const Decimal& o) const {
     // the product fits for the magnitudes this system handles
-    return fromRaw(divideRounded(m_raw * o.m_raw, kOne));
+    return fromRaw(divideRounded(raw() * o.raw(), kOne));
 }
 
 QString Decimal::toString(int decimals) const {
     const Decimal v = decimals >= 0 ? rounded(decimals) : *this;
-    Raw a = v.m_raw < 0 ? -v.m_raw : v.m_raw;
+    Raw a = v.raw() < 0 ? -v.raw() : v.raw();
     Raw whole = a / kOne;
     Raw part = a % kOne;
     QString w;
@@ -142,7 +142,7 @@ QString Decimal::toString(int decimals) const {
         while (f.endsWith(u'0'))
             f.chop(1);
     }
-    QString out = (v.m_raw < 0 ? QStringLiteral("-") : QString()) + w;
+    QString out = (v.raw() < 0 ? QStringLiteral("-") : QString()) + w;
     if (!f.isEmpty())
         out += u'.' + f;
     return out;

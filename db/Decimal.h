@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <compare>
+#include <cstring>
 
 namespace db {
 
@@ -18,7 +19,7 @@ public:
     constexpr Decimal() = default;
     static Decimal fromRaw(Raw raw) {
         Decimal d;
-        d.m_raw = raw;
+        std::memcpy(d.m_bytes, &raw, sizeof raw);
         return d;
     }
     static Decimal fromInt(qint64 v);
@@ -26,7 +27,11 @@ public:
     // Accepts "-1234.5678", "+1e3" is not accepted; '.' is the decimal point.
     static Decimal fromString(QStringView text, bool* ok = nullptr);
 
-    Raw raw() const { return m_raw; }
+    Raw raw() const {
+        Raw r;
+        std::memcpy(&r, m_bytes, sizeof r);
+        return r;
+    }
     double toDouble() const;
     qint64 toInt64() const; // truncates toward zero
     // Plain text with '.' as decimal point; decimals < 0 trims trailing zeros.
@@ -34,27 +39,29 @@ public:
     Decimal rounded(int decimals) const; // half away from zero
     // This divided by 10^powerOfTen (an amount in millions: 6), half away from zero.
     Decimal scaledDown(int powerOfTen) const;
-    bool isZero() const { return m_raw == 0; }
+    bool isZero() const { return raw() == 0; }
 
-    Decimal operator+(const Decimal& o) const { return fromRaw(m_raw + o.m_raw); }
-    Decimal operator-(const Decimal& o) const { return fromRaw(m_raw - o.m_raw); }
-    Decimal operator-() const { return fromRaw(-m_raw); }
+    Decimal operator+(const Decimal& o) const { return fromRaw(raw() + o.raw()); }
+    Decimal operator-(const Decimal& o) const { return fromRaw(raw() - o.raw()); }
+    Decimal operator-() const { return fromRaw(-raw()); }
     Decimal operator*(const Decimal& o) const; // rounded to 8 places
     Decimal& operator+=(const Decimal& o) {
-        m_raw += o.m_raw;
+        *this = *this + o;
         return *this;
     }
-    bool operator==(const Decimal& o) const { return m_raw == o.m_raw; }
-    std::strong_ordering operator<=>(const Decimal& o) const { return m_raw <=> o.m_raw; }
+    bool operator==(const Decimal& o) const { return raw() == o.raw(); }
+    std::strong_ordering operator<=>(const Decimal& o) const { return raw() <=> o.raw(); }
 
     // Registers the QVariant conversions (to double, to text); called once at start-up
     // and by the data layer before the first query.
     static void registerMetaType();
 
 private:
-    Raw m_raw = 0;
+    // Held with 8-byte alignment so that a QVariant keeps it in place, not on the heap.
+    alignas(8) unsigned char m_bytes[sizeof(Raw)] = {};
 };
 
 } // namespace db
 
+Q_DECLARE_TYPEINFO(db::Decimal, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(db::Decimal)

@@ -60,6 +60,10 @@ TEST(Decimal, TravelsInQVariant) {
     const QVariant v = QVariant::fromValue(Decimal::fromString(u"1500.25"));
     EXPECT_DOUBLE_EQ(v.toDouble(), 1500.25);
     EXPECT_EQ(v.toString(), QStringLiteral("1500.25"));
+    // held inside the variant: a dataset of many numbers makes no allocation per value
+    EXPECT_FALSE(v.data_ptr().is_shared);
+    const QVariant big = QVariant::fromValue(Decimal::fromString(u"-123456789012345678.12345678"));
+    EXPECT_EQ(big.value<Decimal>().toString(), QStringLiteral("-123456789012345678.12345678"));
 }
 
 // Doubles above Rp 92 billion overflowed the 64-bit rounding of the old conversion.
