@@ -1,7 +1,10 @@
 #include "GridColumnCache.h"
 
+#include "RadixSort.h"
+
 #include <QHash>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 #include <string_view>
@@ -243,6 +246,9 @@ bool GridColumnCache::append(const db::Dataset& dataset, int first, int count) {
     if (m_kind == Kind::Text) {
         QHash<QString, int> ids;
         ids.reserve(count / 4 + 16);
+        // Rows completed from one lookup share the value's text: known texts are found by
+        // their storage first, without hashing or comparing characters.
+        QHash<const QChar*, std::pair<qsizetype, int>> byStorage;
         QString previous;
         int previousId = -1;
         for (int i = 0; i < count; ++i) {
@@ -257,21 +263,34 @@ bool GridColumnCache::append(const db::Dataset& dataset, int first, int count) {
             const QString& s = isText ? *static_cast<const QString*>(v.constData()) : converted;
             if (s.isEmpty())
                 continue;
-            if (previousId >= 0 && s == previous) { // runs of equal values are common
+            const bool sameStorage = previousId >= 0 && s.constData() == previous.constData() &&
+                                     s.size() == previous.size();
+            if (sameStorage || (previousId >= 0 && s == previous)) { // runs are common
                 rowDistinct[static_cast<size_t>(i)] = previousId;
                 continue;
             }
-            auto it = ids.constFind(s);
-            if (it == ids.constEnd()) {
-                it = ids.insert(s, static_cast<int>(entries.size()));
-                Entry e;
-                e.null = false;
-                fillTexts(e, s);
-                entries.push_back(std::move(e));
+            int id = -1;
+            if (isText) {
+                const auto known = byStorage.constFind(s.constData());
+                if (known != byStorage.constEnd() && known->first == s.size())
+                    id = known->second;
+            }
+            if (id < 0) {
+                auto it = ids.constFind(s);
+                if (it == ids.constEnd()) {
+                    it = ids.insert(s, static_cast<int>(entries.size()));
+                    Entry e;
+                    e.null = false;
+                    fillTexts(e, s);
+                    entries.push_back(std::move(e));
+                }
+                id = it.value();
+                if (isText) // the dataset keeps the text alive through this call
+                    byStorage.insert(s.constData(), {s.size(), id});
             }
             previous = s;
-            previousId = it.value();
-            rowDistinct[static_cast<size_t>(i)] = previousId;
+            previousId = id;
+            rowDistinct[static_cast<size_t>(i)] = id;
         }
     } else {
         std::vector<std::pair<db::Decimal::Raw, int>> keyed;
@@ -294,14 +313,31 @@ bool GridColumnCache::append(const db::Dataset& dataset, int first, int count) {
                                        i);
             }
         }
-        if (narrow) {
-            std::vector<std::pair<qint64, int>> small(keyed.size());
-            for (size_t k = 0; k < keyed.size(); ++k)
-                small[k] = {static_cast<qint64>(keyed[k].first), keyed[k].second};
-            if (!std::is_sorted(small.begin(), small.end()))
-                std::sort(small.begin(), small.end());
-            for (size_t k = 0; k < keyed.size(); ++k)
-                keyed[k] = {small[k].first, small[k].second};
+        if (narrow && !keyed.empty()) {
+            // keys as distances from the least, sorted by digits; rows stay in order
+            // among equal keys, as the pairs' order had them
+            auto [low, high] =
+                std::minmax_element(keyed.begin(), keyed.end(),
+                                    [](const auto& a, const auto& b) { return a.first < b.first; });
+            const qint64 least = static_cast<qint64>(low->first);
+            const quint64 span = static_cast<quint64>(static_cast<qint64>(high->first)) -
+                                 static_cast<quint64>(least);
+            std::vector<quint64> keys(keyed.size());
+            std::vector<int> rows(keyed.size());
+            bool sorted = true;
+            for (size_t k = 0; k < keyed.size(); ++k) {
+                keys[k] = static_cast<quint64>(static_cast<qint64>(keyed[k].first)) -
+                          static_cast<quint64>(least);
+                rows[k] = keyed[k].second;
+                sorted = sorted && (k == 0 || keys[k - 1] <= keys[k]);
+            }
+            if (!sorted) {
+                radixSort(keys, rows, static_cast<int>(std::bit_width(span)));
+                for (size_t k = 0; k < keyed.size(); ++k)
+                    keyed[k] = {static_cast<db::Decimal::Raw>(
+                                    static_cast<qint64>(keys[k] + static_cast<quint64>(least))),
+                                rows[k]};
+            }
         } else {
             std::sort(keyed.begin(), keyed.end());
         }

@@ -619,6 +619,54 @@ INSTANTIATE_TEST_SUITE_P(
         return n.toStdString();
     });
 
+// Texts that share their storage (rows completed from one lookup, a pooled text) group by
+// what they say: one storage read to two lengths is two texts, equal texts in separate
+// storage are one. Appended pages also bring amounts before, between and after the known ones.
+TEST_F(DataGridTest, AppendedTextsGroupByContentWhateverTheirStorage) {
+    static const char16_t kChars[] = u"Bekisting kolom";
+    const auto chars = reinterpret_cast<const QChar*>(kChars);
+    const QString bekisting = QString::fromRawData(chars, 9);
+    const QString bekistingKolom = QString::fromRawData(chars, 15);
+    const QString galian = QStringLiteral("Galian tanah");
+    auto line = [](const QString& text, const char* price) {
+        return QVector<QVariant>{"Eko",      "SPK-009",       text,  dec("1"),
+                                 dec(price), day(2024, 4, 1), false, 9};
+    };
+    grid.setGroupColumns({QStringLiteral("WorkDesc")});
+    std::vector<QVector<QVariant>> first;
+    first.push_back(line(bekisting, "-7"));
+    first.push_back(line(bekistingKolom, "90000000000"));
+    first.push_back(line(galian, "3"));
+    ds.appendRows(std::move(first));
+    std::vector<QVector<QVariant>> second;
+    second.push_back(line(galian, "-1000000"));
+    second.push_back(line(QString::fromLatin1("Galian") + QString::fromLatin1(" tanah"), "5"));
+    second.push_back(line(bekisting, "0.5"));
+    second.push_back(line(QString::fromLatin1("Bekisting"), "2"));
+    ds.appendRows(std::move(second));
+
+    QStringList groups, sums;
+    for (int r = 0; r < grid.displayRowCount(); ++r)
+        if (grid.isGroupRow(r)) {
+            groups << grid.groupRowText(r);
+            sums << grid.groupSumText(r, QStringLiteral("Total"));
+        }
+    EXPECT_EQ(groups, QStringList({"Uraian: ", "Uraian: Bekisting", "Uraian: Bekisting kolom",
+                                   "Uraian: Cor beton", "Uraian: Galian tanah", "Uraian: Pembesian",
+                                   "Uraian: Urugan pasir"}));
+    // Bekisting: 1,000,000 from the first load, then -7, 0.5 and 2
+    EXPECT_EQ(sums[1], QStringLiteral("999.995,50"));
+    EXPECT_EQ(sums[2], QStringLiteral("90.000.000.000,00"));
+    // Galian tanah: 15,000 loaded, then 3, -1,000,000 and 5
+    EXPECT_EQ(sums[4], QStringLiteral("(984.992,00)"));
+
+    grid.setGroupColumns({});
+    grid.sortBy(QStringLiteral("Price"), Qt::AscendingOrder);
+    EXPECT_EQ(column("Price"),
+              QStringList({"(1.000.000)", "(200)", "(7)", "0", "1", "2", "3", "5", "13", "1.500",
+                           "250.000", "1.000.000", "90.000.000.000"}));
+}
+
 // Amounts past what a 64-bit count of 10^-8 rupiah holds (about Rp 92 billion) stay exact in
 // cells, group sums and the footer, whether the field is a numeric or a computed double.
 TEST(DataGridMoney, SumsAboveNinetyTwoBillionAreExact) {
