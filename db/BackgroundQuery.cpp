@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DbError.h"
+#include "TextPool.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -99,8 +100,9 @@ RowReader BackgroundQuery::readParts(const QStringList& sqls) {
             const QVector<FieldDef> fields = Dataset::resultFields(q.record());
             if (!sink.hasFields())
                 sink.setFields(fields);
+            TextPool texts(fields.size());
             while (!sink.cancelled() && q.next())
-                sink.add(Dataset::readRow(q, fields));
+                sink.add(Dataset::readRow(q, fields, &texts));
             if (sink.cancelled())
                 return;
             if (q.lastError().isValid())

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DbError.h"
+#include "TextPool.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -127,8 +128,9 @@ void ClientJoin::read(Connection& connection, const ParamList& params,
     const QVector<FieldDef> columns = Dataset::resultFields(q.record());
     const QVector<int> place = placeColumns(columns, fieldByName);
     const int n = fields.size();
+    TextPool texts(columns.size());
     while (!sink.cancelled() && q.next()) {
-        const QVector<QVariant> base = Dataset::readRow(q, columns);
+        const QVector<QVariant> base = Dataset::readRow(q, columns, &texts);
         QVector<QVariant> row(n);
         for (int c = 0; c < columns.size(); ++c)
             if (place[c] >= 0)

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "LibPq.h"
+#include "TextPool.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -195,7 +196,7 @@ public:
     }
     // The value of column i as the driver and readRow would make it; false when the column's
     // type is left to the driver.
-    bool read(int i, int pgType, QVariant& out) const {
+    bool read(int i, int pgType, QVariant& out, TextPool* texts) const {
         if (!m_result)
             return false;
         switch (pgType) {
@@ -235,7 +236,7 @@ public:
             return true;
         }
         default:
-            out = QString::fromUtf8(v, len);
+            out = texts ? texts->text(i, v, len) : QString::fromUtf8(v, len);
             return true;
         }
     }
@@ -259,12 +260,13 @@ void discard(std::vector<QVector<QVariant>>&& rows) {
 
 } // namespace
 
-QVector<QVariant> Dataset::readRow(const QSqlQuery& q, const QVector<FieldDef>& defs) {
+QVector<QVariant> Dataset::readRow(const QSqlQuery& q, const QVector<FieldDef>& defs,
+                                   TextPool* texts) {
     const int n = defs.size();
     QVector<QVariant> row(n);
     const PgRowView raw(q);
     for (int i = 0; i < n; ++i) {
-        if (raw.read(i, defs[i].pgType, row[i]))
+        if (raw.read(i, defs[i].pgType, row[i], texts))
             continue;
         QVariant v = q.value(i);
         if (v.isNull()) {

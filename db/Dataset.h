@@ -18,6 +18,8 @@ class QSqlRecord;
 
 namespace db {
 
+class TextPool;
+
 // A query result held in memory: typed fields looked up case-insensitively, a
 // current row, calculated and lookup fields, and local edits ("batch mode") that
 // are never written back; entry dialogs save them through procedures.
@@ -68,9 +70,11 @@ public:
     void appendRows(std::vector<QVector<QVariant>> rows);
 
     // The data fields of a result and one row of it converted as open() converts them
-    // (numerics exact as Decimal, dates as QDateTime). Usable on any thread.
+    // (numerics exact as Decimal, dates as QDateTime). Usable on any thread. Texts come from
+    // the pool when one is given (one pool per result, a column for each field).
     static QVector<FieldDef> resultFields(const QSqlRecord& record);
-    static QVector<QVariant> readRow(const QSqlQuery& query, const QVector<FieldDef>& fields);
+    static QVector<QVariant> readRow(const QSqlQuery& query, const QVector<FieldDef>& fields,
+                                     TextPool* texts = nullptr);
 
     int fieldCount() const { return m_fields.size(); }
     const FieldDef& field(int index) const { return m_fields.at(index); }

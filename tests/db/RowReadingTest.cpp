@@ -2,6 +2,7 @@
 // Qt's driver gives (numerics then made exact), null, type and all.
 #include "db/Dataset.h"
 #include "db/Decimal.h"
+#include "db/TextPool.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -53,17 +54,24 @@ const char* const kMixed =
 TEST(RowReading, ValuesAreTheDriversForEveryColumnType) {
     QSqlQuery q = database().sa().exec(QString::fromUtf8(kMixed));
     const QVector<db::FieldDef> defs = Dataset::resultFields(q.record());
+    db::TextPool texts(defs.size()); // the same texts (p, maybe) come again on every row
     int rows = 0;
     while (q.next()) {
         // the driver hands out libpq's result, so the values below come from it
         EXPECT_STREQ(q.result()->handle().typeName(), "pg_result*");
         const QVector<QVariant> got = Dataset::readRow(q, defs);
+        const QVector<QVariant> pooled = Dataset::readRow(q, defs, &texts);
         const QVector<QVariant> expected = throughDriver(q, defs);
         ASSERT_EQ(got.size(), expected.size());
+        ASSERT_EQ(pooled.size(), expected.size());
         for (int i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].metaType(), expected[i].metaType())
                 << defs[i].name.toStdString() << " row " << rows;
             EXPECT_EQ(got[i], expected[i]) << defs[i].name.toStdString() << " row " << rows;
+            EXPECT_EQ(pooled[i].metaType(), expected[i].metaType())
+                << defs[i].name.toStdString() << " pooled, row " << rows;
+            EXPECT_EQ(pooled[i], expected[i])
+                << defs[i].name.toStdString() << " pooled, row " << rows;
         }
         ++rows;
     }
