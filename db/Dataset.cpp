@@ -285,9 +285,10 @@ QVector<QVariant> Dataset::readRow(const QSqlQuery& q, const QVector<FieldDef>& 
 void Dataset::load(QSqlQuery& q) {
     const QVector<FieldDef> defs = resultFields(q.record());
     std::vector<QVector<QVariant>> rows;
+    TextPool texts(defs.size());
     if (q.isActive() && q.isSelect()) {
         while (q.next())
-            rows.push_back(readRow(q, defs));
+            rows.push_back(readRow(q, defs, &texts));
     }
     loadRows(defs, std::move(rows));
 }
