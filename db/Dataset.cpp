@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "LibPq.h"
 #include "TextPool.h"
+#include "TransactionGuard.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -259,6 +260,50 @@ void discard(std::vector<QVector<QVariant>>&& rows) {
 }
 
 } // namespace
+
+namespace {
+
+// Keeps every row a reader gives, for a read that waits for all of them.
+class RowCollector final : public RowSink {
+public:
+    void setFields(const QVector<FieldDef>& fields) override {
+        m_fields = fields;
+        m_hasFields = true;
+    }
+    bool hasFields() const override { return m_hasFields; }
+    const QVector<FieldDef>& fields() const override { return m_fields; }
+    void add(QVector<QVariant> row) override { m_rows.push_back(std::move(row)); }
+    void flush() override {}
+    bool cancelled() const override { return false; }
+    std::vector<QVector<QVariant>> takeRows() { return std::move(m_rows); }
+
+private:
+    QVector<FieldDef> m_fields;
+    bool m_hasFields = false;
+    std::vector<QVector<QVariant>> m_rows;
+};
+
+} // namespace
+
+void Dataset::reopen(const ParamList& params, const RowReader& reader) {
+    close();
+    for (const auto& [name, value] : params)
+        setParam(name, value);
+    if (!m_connection)
+        throw DbError(QStringLiteral("%1: no connection").arg(objectName()));
+    RowCollector sink;
+    {
+        // inside a caller's transaction the reader reads what it sees
+        const bool own = !m_connection->inTransaction();
+        TransactionGuard tx(*m_connection);
+        if (own)
+            m_connection->query(
+                QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+        reader(*m_connection, m_params, sink);
+        tx.commit();
+    }
+    loadRows(sink.fields(), sink.takeRows());
+}
 
 QVector<QVariant> Dataset::readRow(const QSqlQuery& q, const QVector<FieldDef>& defs,
                                    TextPool* texts) {

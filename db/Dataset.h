@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Decimal.h"
 #include "FieldDef.h"
+#include "RowSink.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -60,6 +61,10 @@ public:
             setParam(name, value);
         open();
     }
+    // Closes, takes these parameter values and fills the dataset with what the reader gives
+    // (a module's own reader, as its screen runs it in the background), read here on the
+    // dataset's connection in one snapshot. Throws DbError; the dataset then stays closed.
+    void reopen(const ParamList& params, const RowReader& reader);
     bool isOpen() const { return m_open; }
     // Fills the dataset from a query that has already run (procedure results).
     void load(QSqlQuery& query);

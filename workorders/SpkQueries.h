@@ -81,8 +81,9 @@ WHERE r2.RAP2ID = prm.RAP2ID
 // The work-order register of a period: the columns of procProjectSPKMandorViewR2, read
 // from FunProjectSPKMandorViewRows without its sort; the grid groups them by foreman and
 // number and orders the lines. Parameters :ProjectID, :PeriodBegin, :PeriodEnd (days, both
-// included). kProjectSPKMandorView reads every row; a background read takes the same rows
-// in two parts, the first few work orders (rows at once) and then the rest.
+// included). kProjectSPKMandorView reads every row; the register's reader takes the same
+// rows in two parts, the first few work orders (rows at once) and then the rest in parts
+// joined on the client.
 #define SKM_SPK_REGISTER_SELECT(slice)                                                             \
     "SELECT v.SPKCode, v.SPKDate, v.ProjectID, v.ProjectCode, v.ProjectName, v.ProjectYear,\n"     \
     "       v.City, v.Province, v.ProjectManager, v.ProjectCompanyName, v.CompanyID,\n"            \

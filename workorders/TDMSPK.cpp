@@ -178,7 +178,7 @@ void TDMSPK::openProjectSPKMandorView(int projectID, const QDate& begin, const Q
     if (loader)
         loader->start(&adospProjectSPKMandorView, params, registerReader());
     else
-        adospProjectSPKMandorView.reopen(params);
+        adospProjectSPKMandorView.reopen(params, registerReader());
 }
 
 db::RowReader TDMSPK::registerReader() {

@@ -1,6 +1,7 @@
 #include "db/BackgroundQuery.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
+#include "db/TransactionGuard.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/MessageService.h"
@@ -126,6 +127,53 @@ TEST(BackgroundQuery, PartsAreReadInTurnWithTheParametersInOneSnapshot) {
     EXPECT_EQ(got, (QStringList{"1x'y", "2x'y", "3x'y", "4x'y", "5x'y"}));
     EXPECT_EQ(loader.rowsRead(), 5);
     EXPECT_EQ(ds.param(QStringLiteral("split")).toInt(), 2); // the dataset keeps them
+}
+
+// The same reader run here and now: every row of its parts, its parameters bound, one
+// read-only snapshot of its own, or the caller's transaction when one is open. A reader that
+// fails leaves the dataset closed and the connection usable.
+TEST(BackgroundQuery, ReaderRunsHereAndNowWhenNoLoaderIsGiven) {
+    auto& tdb = database();
+    tdb.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bqNow (n integer)"));
+    tdb.exec(QStringLiteral("DELETE FROM bqNow"));
+    tdb.exec(QStringLiteral("INSERT INTO bqNow SELECT generate_series(1, 4)"));
+    tdb.exec(QStringLiteral("GRANT SELECT, INSERT ON bqNow TO sa"));
+    const db::RowReader reader = BackgroundQuery::readParts(
+        {QStringLiteral("SELECT n, :tag AS Tag, current_setting('transaction_read_only') AS ro "
+                        "FROM bqNow WHERE n <= :split ORDER BY n"),
+         QStringLiteral("SELECT n, :tag AS Tag, current_setting('transaction_read_only') AS ro "
+                        "FROM bqNow WHERE n > :split ORDER BY n")});
+    Dataset ds(&tdb.sa(), QStringLiteral("SELECT 1 AS n"));
+    auto texts = [&] {
+        QStringList out;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            out << ds.value(r, u"n").toString() + ds.value(r, u"Tag").toString() +
+                       ds.value(r, u"ro").toString();
+        return out;
+    };
+    const db::ParamList params = {{QStringLiteral("tag"), QStringLiteral("x'y")},
+                                  {QStringLiteral("split"), 2}};
+    ds.reopen(params, reader);
+    EXPECT_EQ(texts(), (QStringList{"1x'yon", "2x'yon", "3x'yon", "4x'yon"}));
+    EXPECT_EQ(ds.param(QStringLiteral("split")).toInt(), 2);
+    EXPECT_FALSE(tdb.sa().inTransaction());
+
+    {
+        db::TransactionGuard tx(tdb.sa());
+        tdb.sa().exec(QStringLiteral("INSERT INTO bqNow VALUES (5)"));
+        ds.reopen(params, reader);
+        EXPECT_EQ(texts(), (QStringList{"1x'yoff", "2x'yoff", "3x'yoff", "4x'yoff", "5x'yoff"}));
+        EXPECT_TRUE(tdb.sa().inTransaction());
+    } // rolled back
+
+    const db::RowReader failing = [](db::Connection& c, const db::ParamList&, db::RowSink&) {
+        c.exec(QStringLiteral("SELECT n / 0 FROM bqNow"));
+    };
+    EXPECT_THROW(ds.reopen(params, failing), db::DbError);
+    EXPECT_FALSE(ds.isOpen());
+    EXPECT_FALSE(tdb.sa().inTransaction());
+    ds.reopen(params, reader);
+    EXPECT_EQ(ds.rowCount(), 4);
 }
 
 // A statement the server computes in full before its first row (here a sorted one that
