@@ -14,6 +14,7 @@
 #include "tools/ScaleGenerator.h"
 #include "tools/SqlSession.h"
 #include "workorders/SpkQueries.h"
+#include "workorders/TDMSPK.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -75,7 +76,8 @@ void BM_RegisterPeriod(benchmark::State& state) {
     state.counters["rows"] = rows.rowCount();
 }
 
-// The year as the register screen reads it at once: the function's rows unsorted.
+// The year as the register's data module reads it at once: its reader (the first work
+// orders, then the parts joined on the client), unsorted.
 void BM_RegisterYearScreenQuery(benchmark::State& state) {
     LargeProject& p = large();
     db::Dataset rows(&p.db.sa(), QString::fromLatin1(SpkQueries::kProjectSPKMandorView));
@@ -83,7 +85,8 @@ void BM_RegisterYearScreenQuery(benchmark::State& state) {
         rows.reopen(
             {{QStringLiteral("ProjectID"), p.projectID},
              {QStringLiteral("PeriodBegin"), QDateTime(kLastDay.addDays(-364), QTime(0, 0))},
-             {QStringLiteral("PeriodEnd"), QDateTime(kLastDay, QTime(0, 0))}});
+             {QStringLiteral("PeriodEnd"), QDateTime(kLastDay, QTime(0, 0))}},
+            workorders::TDMSPK::registerReader());
         benchmark::DoNotOptimize(rows.rowCount());
     }
     state.counters["rows"] = rows.rowCount();

@@ -941,7 +941,8 @@ COMMENT ON FUNCTION FunProjectSPKMandorViewRows(integer, timestamp, timestamp, b
 -- The register of a period, ordered: the rows of FunProjectSPKMandorViewRows sorted by two
 -- integers (the work order's rank, the line). Custom plans see the real period, so a week
 -- takes index lookups and a year hash joins; work_mem lets the year sort in memory; JIT only
--- adds compile time here.
+-- adds compile time here. Without merge joins a year's lines meet their headers in a hash
+-- instead of being sorted by number first (100,000 text comparisons).
 CREATE OR REPLACE FUNCTION procProjectSPKMandorViewR2(
     ProjectID integer,
     PeriodBegin timestamp,
@@ -954,6 +955,7 @@ SET search_path = public
 SET plan_cache_mode = force_custom_plan
 SET work_mem = '64MB'
 SET jit = off
+SET enable_mergejoin = off
 AS $$
 BEGIN
     RETURN QUERY
