@@ -3,8 +3,25 @@
 #include "GridModel.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace ui {
+
+QFont GridDelegate::sumFont(const QFont& base, const QString& sum, int width) {
+    QFont f = base;
+    f.setBold(true);
+    const int wide = QFontMetrics(f).horizontalAdvance(sum);
+    if (wide <= width || wide <= 0)
+        return f;
+    // a group sum wider than its column is set smaller, down to 60 %, rather than cut
+    const qreal size = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
+    const qreal scaled = std::max(size * 0.6, size * width / wide);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(scaled);
+    else
+        f.setPixelSize(std::max(1, static_cast<int>(scaled)));
+    return f;
+}
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
@@ -18,12 +35,14 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->fillRect(r, selected ? pal.highlight() : pal.button());
         const QString sum = index.data(Qt::DisplayRole).toString();
         if (!sum.isEmpty()) {
-            QFont f = option.font;
-            f.setBold(true);
+            const QRect tr = r.adjusted(3, 0, -3, 0);
+            const QFont f = sumFont(option.font, sum, tr.width());
             painter->save();
             painter->setFont(f);
             painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::ButtonText));
-            painter->drawText(r.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, sum);
+            // still too wide: the cut shows on the left, never a shorter number
+            painter->drawText(tr, Qt::AlignRight | Qt::AlignVCenter,
+                              QFontMetrics(f).elidedText(sum, Qt::ElideLeft, tr.width()));
             painter->restore();
         }
         painter->setPen(lineColor);

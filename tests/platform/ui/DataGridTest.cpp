@@ -1,4 +1,5 @@
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridDelegate.h"
 #include "platform/ui/GridHeader.h"
 #include "platform/ui/GridModel.h"
 
@@ -665,6 +666,29 @@ TEST_F(DataGridTest, AppendedTextsGroupByContentWhateverTheirStorage) {
     EXPECT_EQ(column("Price"),
               QStringList({"(1.000.000)", "(200)", "(7)", "0", "1", "2", "3", "5", "13", "1.500",
                            "250.000", "1.000.000", "90.000.000.000"}));
+}
+
+// A group sum wider than its column is set smaller instead of losing its first digits; one
+// that fits keeps the bold font, and the smallest is 60 %.
+TEST(GridGroupSum, WideSumIsSetSmallerNotCut) {
+    QFont base;
+    base.setPointSizeF(10);
+    const QString sum = QStringLiteral("115.953.201,00");
+    QFont bold = base;
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(sum);
+
+    const QFont fits = ui::GridDelegate::sumFont(base, sum, needed + 2);
+    EXPECT_TRUE(fits.bold());
+    EXPECT_DOUBLE_EQ(fits.pointSizeF(), 10);
+
+    const QFont smaller = ui::GridDelegate::sumFont(base, sum, needed * 85 / 100);
+    EXPECT_TRUE(smaller.bold());
+    EXPECT_LT(smaller.pointSizeF(), 10);
+    EXPECT_GE(smaller.pointSizeF(), 6);
+    EXPECT_LE(QFontMetrics(smaller).horizontalAdvance(sum), needed * 85 / 100 + 3);
+
+    EXPECT_DOUBLE_EQ(ui::GridDelegate::sumFont(base, sum, needed / 4).pointSizeF(), 6);
 }
 
 // Amounts past what a 64-bit count of 10^-8 rupiah holds (about Rp 92 billion) stay exact in
