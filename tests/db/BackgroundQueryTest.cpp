@@ -37,6 +37,16 @@ skmtest::TestDatabase& database() {
     return tdb;
 }
 
+// A table (n integer) of the numbers 1 to count, with these rights for sa.
+void numbersTable(skmtest::TestDatabase& tdb, const char* name, int count, const char* rights) {
+    const QString table = QString::fromLatin1(name);
+    tdb.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (n integer)").arg(table));
+    tdb.exec(QStringLiteral("DELETE FROM %1").arg(table));
+    tdb.exec(QStringLiteral("INSERT INTO %1 SELECT generate_series(1, :n)").arg(table),
+             {{QStringLiteral("n"), count}});
+    tdb.exec(QStringLiteral("GRANT %1 ON %2 TO sa").arg(QString::fromLatin1(rights), table));
+}
+
 void pump(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -97,10 +107,7 @@ TEST(BackgroundQuery, ReadsEveryRowInPagesAsOpenWould) {
 // rows shown as it ends, and the whole in one snapshot.
 TEST(BackgroundQuery, PartsAreReadInTurnWithTheParametersInOneSnapshot) {
     auto& tdb = database();
-    tdb.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bqParts (n integer)"));
-    tdb.exec(QStringLiteral("DELETE FROM bqParts"));
-    tdb.exec(QStringLiteral("INSERT INTO bqParts SELECT generate_series(1, 5)"));
-    tdb.exec(QStringLiteral("GRANT SELECT ON bqParts TO sa"));
+    numbersTable(tdb, "bqParts", 5, "SELECT");
     Dataset ds(&tdb.sa(), QStringLiteral("SELECT n, :tag AS Tag FROM bqParts ORDER BY n"));
     const QString first =
         QStringLiteral("SELECT n, :tag AS Tag FROM bqParts WHERE n <= :split ORDER BY n");
@@ -134,10 +141,7 @@ TEST(BackgroundQuery, PartsAreReadInTurnWithTheParametersInOneSnapshot) {
 // fails leaves the dataset closed and the connection usable.
 TEST(BackgroundQuery, ReaderRunsHereAndNowWhenNoLoaderIsGiven) {
     auto& tdb = database();
-    tdb.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bqNow (n integer)"));
-    tdb.exec(QStringLiteral("DELETE FROM bqNow"));
-    tdb.exec(QStringLiteral("INSERT INTO bqNow SELECT generate_series(1, 4)"));
-    tdb.exec(QStringLiteral("GRANT SELECT, INSERT ON bqNow TO sa"));
+    numbersTable(tdb, "bqNow", 4, "SELECT, INSERT");
     const db::RowReader reader = BackgroundQuery::readParts(
         {QStringLiteral("SELECT n, :tag AS Tag, current_setting('transaction_read_only') AS ro "
                         "FROM bqNow WHERE n <= :split ORDER BY n"),
