@@ -106,8 +106,9 @@ void ClientJoin::read(Connection& connection, const ParamList& params,
                 kept.append(c);
                 t.place.append(place[c]);
             }
+        TextPool texts(columns.size()); // values repeated across keys share one string
         while (!sink.cancelled() && q.next()) {
-            const QVector<QVariant> row = Dataset::readRow(q, columns);
+            const QVector<QVariant> row = Dataset::readRow(q, columns, &texts);
             QVector<QVariant> values;
             values.reserve(kept.size());
             for (int c : kept)

@@ -283,10 +283,12 @@ bool GridColumnCache::append(const db::Dataset& dataset, int first, int count) {
                     e.null = false;
                     fillTexts(e, s);
                     entries.push_back(std::move(e));
+                    // the first storage of each text only: texts stored row by row would
+                    // fill the table with one entry per row
+                    if (isText) // the dataset keeps the text alive through this call
+                        byStorage.insert(s.constData(), {s.size(), it.value()});
                 }
                 id = it.value();
-                if (isText) // the dataset keeps the text alive through this call
-                    byStorage.insert(s.constData(), {s.size(), id});
             }
             previous = s;
             previousId = id;
