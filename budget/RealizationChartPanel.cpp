@@ -1,8 +1,11 @@
 #include "RealizationChartPanel.h"
 
+#include "ChartScale.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
@@ -13,33 +16,20 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace budget {
 
 namespace {
 
-// Charts draw in millions or billions of rupiah. Amounts are scaled to the unit as Decimal;
-// only the result becomes a drawing coordinate for Qt Charts.
-struct Unit {
-    int powerOfTen;
-    const char* name;
-    qreal plot(const db::Decimal& amount) const { return amount.scaledDown(powerOfTen).toDouble(); }
-};
-
-Unit unitFor(const db::Decimal& largest) {
-    return largest >= db::Decimal::fromInt(100'000'000'000) ? Unit{9, "miliar Rp"}
-                                                            : Unit{6, "juta Rp"};
-}
-
-// A value axis from 0 to a little above the largest amount shown.
-QValueAxis* amountAxis(const Unit& unit, const db::Decimal& largest) {
-    auto* axis = new QValueAxis;
-    const qreal top = unit.plot(largest);
-    axis->setRange(0, top > 0 ? top * 1.1 : 1);
-    axis->applyNiceNumbers();
-    // whole units unless the ticks fall between them (an empty chart, a few millions)
-    axis->setLabelFormat(axis->max() < 10 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+// The amount axis of a scale: its ticks at the step positions, labelled in the unit.
+QCategoryAxis* amountAxis(const ChartScale& scale) {
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(0);
+    const QStringList labels = scale.labels();
+    for (int i = 0; i < labels.size(); ++i)
+        axis->append(labels[i], i);
+    axis->setRange(0, scale.steps());
     return axis;
 }
 
@@ -85,18 +75,18 @@ void RealizationChartPanel::rebuildCategories() {
     db::Decimal largest;
     for (const CategoryFigures& c : m_summary.categories())
         largest = std::max({largest, c.budget, c.committed, c.realized});
-    const Unit unit = unitFor(largest);
-    chart->setTitle(QStringLiteral("RAP, Komitmen dan Realisasi per Kategori (%1)")
-                        .arg(QString::fromLatin1(unit.name)));
+    const ChartScale scale(largest);
+    chart->setTitle(
+        QStringLiteral("RAP, Komitmen dan Realisasi per Kategori (%1)").arg(scale.unitName()));
     auto* budgetSet = new QBarSet(QStringLiteral("RAP"));
     auto* committedSet = new QBarSet(QStringLiteral("Komitmen"));
     auto* realizedSet = new QBarSet(QStringLiteral("Realisasi"));
     QStringList names;
     for (const CategoryFigures& c : m_summary.categories()) {
         names << (c.category.isEmpty() ? QStringLiteral("(tanpa kategori)") : c.category);
-        *budgetSet << unit.plot(c.budget);
-        *committedSet << unit.plot(c.committed);
-        *realizedSet << unit.plot(c.realized);
+        *budgetSet << scale.position(c.budget);
+        *committedSet << scale.position(c.committed);
+        *realizedSet << scale.position(c.realized);
     }
     auto* series = new QBarSeries;
     series->append(budgetSet);
@@ -107,7 +97,7 @@ void RealizationChartPanel::rebuildCategories() {
     axisX->append(names);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
-    QValueAxis* axisY = amountAxis(unit, largest);
+    QCategoryAxis* axisY = amountAxis(scale);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -121,9 +111,9 @@ void RealizationChartPanel::rebuildTimeline() {
     db::Decimal largest = m_summary.budgetTotal();
     for (const MonthFigure& m : m_summary.months())
         largest = std::max(largest, m.cumulative);
-    const Unit unit = unitFor(largest);
-    chart->setTitle(QStringLiteral("Realisasi Kumulatif terhadap Total RAP (%1)")
-                        .arg(QString::fromLatin1(unit.name)));
+    const ChartScale scale(largest);
+    chart->setTitle(
+        QStringLiteral("Realisasi Kumulatif terhadap Total RAP (%1)").arg(scale.unitName()));
     auto* realized = new QLineSeries;
     realized->setName(QStringLiteral("Realisasi kumulatif"));
     auto* budgetLine = new QLineSeries;
@@ -131,7 +121,7 @@ void RealizationChartPanel::rebuildTimeline() {
     QDateTime first, last;
     for (const MonthFigure& m : m_summary.months()) {
         const QDateTime t = m.month.startOfDay();
-        realized->append(qreal(t.toMSecsSinceEpoch()), unit.plot(m.cumulative));
+        realized->append(qreal(t.toMSecsSinceEpoch()), scale.position(m.cumulative));
         if (!first.isValid())
             first = t;
         last = t;
@@ -143,7 +133,7 @@ void RealizationChartPanel::rebuildTimeline() {
         last = first.addMonths(1);
     }
     for (const QDateTime& t : {first, last})
-        budgetLine->append(qreal(t.toMSecsSinceEpoch()), unit.plot(m_summary.budgetTotal()));
+        budgetLine->append(qreal(t.toMSecsSinceEpoch()), scale.position(m_summary.budgetTotal()));
     chart->addSeries(realized);
     chart->addSeries(budgetLine);
     auto* axisX = new QDateTimeAxis;
@@ -153,7 +143,7 @@ void RealizationChartPanel::rebuildTimeline() {
     const int monthsShown = int(first.date().daysTo(last.date()) / 28) + 1;
     axisX->setTickCount(std::clamp(monthsShown, 2, 7));
     chart->addAxis(axisX, Qt::AlignBottom);
-    QValueAxis* axisY = amountAxis(unit, largest);
+    QCategoryAxis* axisY = amountAxis(scale);
     chart->addAxis(axisY, Qt::AlignLeft);
     for (QLineSeries* s : {realized, budgetLine}) {
         s->attachAxis(axisX);

@@ -1,10 +1,12 @@
 // Per-category and per-month figures of the realization chart, and the chart panel.
 
 #include "budget/RealizationSummary.h"
+#include "budget/ChartScale.h"
 #include "budget/RealizationChartPanel.h"
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QImage>
@@ -87,6 +89,18 @@ TEST(RealizationChartPanelTest, ShowsOneBarPerCategoryAndSavesAPng) {
     ASSERT_NE(series, nullptr);
     ASSERT_EQ(series->count(), 3); // budget, committed, realized
     EXPECT_EQ(series->barSets()[0]->count(), 2);
+    // the amount axis is labelled from the scale worked out in Decimal; bars stand at the
+    // amounts' positions on it
+    const auto summary = RealizationSummary::build(lines, transactions, {}, true);
+    db::Decimal largest;
+    for (const auto& c : summary.categories())
+        largest = std::max({largest, c.budget, c.committed, c.realized});
+    const budget::ChartScale scale(largest);
+    auto* axis = qobject_cast<QCategoryAxis*>(bars->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->categoriesLabels(), scale.labels());
+    EXPECT_DOUBLE_EQ(axis->max(), scale.steps());
+    EXPECT_DOUBLE_EQ(series->barSets()[0]->at(0), scale.position(summary.categories()[0].budget));
     auto* timeline = panel.findChild<QChartView*>("chartTimeline");
     auto* cumulative = qobject_cast<QLineSeries*>(timeline->chart()->series().value(0));
     ASSERT_NE(cumulative, nullptr);
