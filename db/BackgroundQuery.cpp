@@ -140,12 +140,7 @@ void BackgroundQuery::start(Dataset* dataset, const ParamList& params) {
 void BackgroundQuery::start(Dataset* dataset, const ParamList& params, const QStringList& parts) {
     if (!dataset)
         return;
-    if (!dataset->connection())
-        throw DbError(QStringLiteral("%1: no connection").arg(dataset->objectName()));
-    for (const auto& [name, value] : params)
-        dataset->setParam(name, value);
-    launch(dataset, dataset->connection()->settings(),
-           readParts(parts.isEmpty() ? QStringList{dataset->sql()} : parts));
+    start(dataset, params, readParts(parts.isEmpty() ? QStringList{dataset->sql()} : parts));
 }
 
 void BackgroundQuery::start(Dataset* dataset, const ParamList& params, RowReader reader) {
