@@ -110,15 +110,8 @@ TEST_F(WorkOrderLeaderTest, RegisterAndPrintoutNameTheViewsLeaders) {
     member(project, "Budi Direktur", kDirector, 7, "");
     workOrder("SPK-1", {{itemVolume, "1"}, {itemNoFlag, "2"}});
 
-    db::StoredProc view(&db.sa(), QStringLiteral("procProjectSPKMandorViewR2"));
-    view.declare("ProjectID", FieldType::Integer)
-        .declare("PeriodBegin", FieldType::DateTime)
-        .declare("PeriodEnd", FieldType::DateTime);
-    view.setParam("ProjectID", project);
-    view.setParam("PeriodBegin", QDateTime(QDate(2025, 3, 3), QTime(0, 0)));
-    view.setParam("PeriodEnd", QDateTime(QDate(2025, 3, 9), QTime(0, 0)));
     db::Dataset reg;
-    view.open(reg);
+    openRegister(reg, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
     ASSERT_EQ(reg.rowCount(), 2);
     for (int r = 0; r < reg.rowCount(); ++r)
         EXPECT_EQ(reg.value(r, u"ProjectManager").toString(), "Zaki Manajer");

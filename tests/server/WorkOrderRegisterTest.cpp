@@ -12,16 +12,6 @@ namespace {
 
 class WorkOrderRegisterTest : public WorkOrderTest {
 protected:
-    void open(db::Dataset& ds, int projectID, QDate begin, QDate end) {
-        db::StoredProc p(&db.sa(), QStringLiteral("procProjectSPKMandorViewR2"));
-        p.declare("ProjectID", FieldType::Integer)
-            .declare("PeriodBegin", FieldType::DateTime)
-            .declare("PeriodEnd", FieldType::DateTime);
-        p.setParam("ProjectID", projectID);
-        p.setParam("PeriodBegin", QDateTime(begin, QTime(0, 0)));
-        p.setParam("PeriodEnd", QDateTime(end, QTime(0, 0)));
-        p.open(ds);
-    }
     void dated(const QString& code, const QDateTime& when) {
         ASSERT_TRUE(insert(code, when).ok());
         ASSERT_TRUE(line(code, itemVolume, dec("1"), dec("10")).ok());
@@ -36,7 +26,7 @@ protected:
 
 TEST_F(WorkOrderRegisterTest, ColumnsAreTheOnesTheRegisterReads) {
     db::Dataset ds;
-    open(ds, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
+    openRegister(ds, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
     const QStringList expected = {"SPKCode",
                                   "SPKDate",
                                   "ProjectID",
@@ -97,12 +87,12 @@ TEST_F(WorkOrderRegisterTest, PeriodIncludesBothDaysWholeAndOnlyThisProject) {
                     .ok());
 
     db::Dataset ds;
-    open(ds, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
+    openRegister(ds, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
     QStringList got = codes(ds);
     got.sort();
     EXPECT_EQ(got, QStringList({"SPK-FIRST", "SPK-LAST", "SPK-MID"}));
 
-    open(ds, otherProject, QDate(2025, 3, 3), QDate(2025, 3, 9));
+    openRegister(ds, otherProject, QDate(2025, 3, 3), QDate(2025, 3, 9));
     EXPECT_EQ(codes(ds), QStringList({"SPK-OTHER"}));
 }
 
@@ -128,7 +118,7 @@ TEST_F(WorkOrderRegisterTest, OneRowPerLineWithTheHeaderRepeated) {
     ASSERT_TRUE(insert("SPK-0").ok()); // no lines
 
     db::Dataset ds;
-    open(ds, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
+    openRegister(ds, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
     ASSERT_EQ(ds.rowCount(), 3);
     ASSERT_EQ(codes(ds), QStringList({"SPK-0", "SPK-1", "SPK-1"}));
 
@@ -192,7 +182,7 @@ TEST_F(WorkOrderRegisterTest, RealizedFiguresComeFromPaymentsNotCancelled) {
         "PaymentQuantity) VALUES ('KW-1', 'SPK-1', 1, 2, 3)");
 
     db::Dataset ds;
-    open(ds, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
+    openRegister(ds, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
     ASSERT_EQ(ds.rowCount(), 2);
     // Line 1: 8 at 1000; paid 1.5 + 0.5 (the cancelled 4 does not count).
     EXPECT_EQ(db::Dataset::toDecimal(ds.value(0, u"RealisasiQuantity")).toString(3), "2.000");
@@ -291,7 +281,7 @@ TEST_F(WorkOrderRegisterTest, TheScreensQueryGivesTheFunctionsRows) {
         return out;
     };
     db::Dataset ordered;
-    open(ordered, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
+    openRegister(ordered, project, QDate(2025, 3, 3), QDate(2025, 3, 9));
     ASSERT_EQ(ordered.rowCount(), 25);
     db::Dataset whole(&db.sa(), QString::fromLatin1(SpkQueries::kProjectSPKMandorView));
     whole.reopen({{"ProjectID", project},

@@ -4,9 +4,10 @@
 // projects, a foreman's firm, and budget items of every kind the procedures
 // tell apart. Procedures are called as sa, the client's login.
 
-#include "support/TestDatabase.h"
+#include "db/Dataset.h"
 #include "db/Hasil.h"
 #include "db/StoredProc.h"
+#include "support/TestDatabase.h"
 
 #include <QDateTime>
 #include <QString>
@@ -75,6 +76,19 @@ protected:
     }
     QString text(const QString& sql, const db::ParamList& params = {}) {
         return db.scalar(sql, params).toString();
+    }
+
+    // The register of a project for the days begin to end, as procProjectSPKMandorViewR2
+    // gives it.
+    void openRegister(db::Dataset& ds, int projectID, QDate begin, QDate end) {
+        db::StoredProc p(&db.sa(), QStringLiteral("procProjectSPKMandorViewR2"));
+        p.declare("ProjectID", FieldType::Integer)
+            .declare("PeriodBegin", FieldType::DateTime)
+            .declare("PeriodEnd", FieldType::DateTime);
+        p.setParam("ProjectID", projectID);
+        p.setParam("PeriodBegin", QDateTime(begin, QTime(0, 0)));
+        p.setParam("PeriodEnd", QDateTime(end, QTime(0, 0)));
+        p.open(ds);
     }
 
     int addProject(const QString& code, const QString& name) {

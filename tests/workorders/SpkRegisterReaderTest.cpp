@@ -15,15 +15,8 @@ namespace {
 class RegisterReaderTest : public WorkOrderTest {
 protected:
     QStringList ordered(QDate begin, QDate end) {
-        db::StoredProc p(&db.sa(), QStringLiteral("procProjectSPKMandorViewR2"));
-        p.declare("ProjectID", FieldType::Integer)
-            .declare("PeriodBegin", FieldType::DateTime)
-            .declare("PeriodEnd", FieldType::DateTime);
-        p.setParam("ProjectID", project);
-        p.setParam("PeriodBegin", QDateTime(begin, QTime(0, 0)));
-        p.setParam("PeriodEnd", QDateTime(end, QTime(0, 0)));
         db::Dataset ds;
-        p.open(ds);
+        openRegister(ds, project, begin, end);
         m_fields.clear();
         for (int f = 0; f < ds.fieldCount(); ++f)
             m_fields << ds.field(f);
