@@ -47,15 +47,6 @@ public:
           m_pageSize(static_cast<size_t>(pageSize)) {
         m_page.reserve(m_limit);
     }
-    void setFields(const QVector<FieldDef>& fields) override {
-        QMutexLocker lock(&m_run.mutex);
-        m_run.fields = fields;
-        m_run.haveFields = true;
-        m_fields = fields;
-        m_haveFields = true;
-    }
-    bool hasFields() const override { return m_haveFields; }
-    const QVector<FieldDef>& fields() const override { return m_fields; }
     void add(QVector<QVariant> row) override {
         m_page.push_back(std::move(row));
         if (m_page.size() >= m_limit) {
@@ -81,14 +72,19 @@ public:
         m_post();
     }
 
+protected:
+    void fieldsSet() override {
+        QMutexLocker lock(&m_run.mutex);
+        m_run.fields = fields();
+        m_run.haveFields = true;
+    }
+
 private:
     BackgroundQuery::Run& m_run;
     Post m_post;
     std::vector<QVector<QVariant>> m_page;
     size_t m_limit;
     size_t m_pageSize;
-    QVector<FieldDef> m_fields;
-    bool m_haveFields = false;
 };
 
 } // namespace
@@ -105,10 +101,7 @@ RowReader BackgroundQuery::readParts(const QStringList& sqls) {
                 sink.add(Dataset::readRow(q, fields, &texts));
             if (sink.cancelled())
                 return;
-            if (q.lastError().isValid())
-                throw DbError(q.lastError().databaseText().trimmed().isEmpty()
-                                  ? q.lastError().text()
-                                  : q.lastError().databaseText().trimmed());
+            Connection::throwIfFailed(q);
             // a part ends: show what it gave before the next one starts
             if (&sql != &sqls.last())
                 sink.flush();

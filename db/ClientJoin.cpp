@@ -5,7 +5,6 @@
 #include "TextPool.h"
 
 #include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -20,13 +19,6 @@ QVector<int> placeColumns(const QVector<FieldDef>& columns,
     for (int c = 0; c < columns.size(); ++c)
         place[c] = fieldByName.value(columns[c].name.toLower(), -1);
     return place;
-}
-
-void throwIfFailed(const QSqlQuery& q) {
-    if (!q.lastError().isValid())
-        return;
-    const QString text = q.lastError().databaseText().trimmed();
-    throw DbError(text.isEmpty() ? q.lastError().text() : text);
 }
 
 // The rows of one lookup by key. Whole-number keys are hashed as numbers, the rest as text.
@@ -122,7 +114,7 @@ void ClientJoin::read(Connection& connection, const ParamList& params,
         }
         if (sink.cancelled())
             return;
-        throwIfFailed(q);
+        Connection::throwIfFailed(q);
     }
 
     QSqlQuery q = connection.exec(m_rowsSql, params);
@@ -147,7 +139,7 @@ void ClientJoin::read(Connection& connection, const ParamList& params,
         sink.add(std::move(row));
     }
     if (!sink.cancelled())
-        throwIfFailed(q);
+        Connection::throwIfFailed(q);
 }
 
 } // namespace db

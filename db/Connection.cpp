@@ -64,6 +64,11 @@ QString Connection::errorText(const QSqlError& e) {
     return t;
 }
 
+void Connection::throwIfFailed(const QSqlQuery& query) {
+    if (query.lastError().isValid())
+        throw DbError(errorText(query.lastError()));
+}
+
 QVariant toBindable(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<Decimal>())
         return v.value<Decimal>().toString();

@@ -54,6 +54,8 @@ public:
 
     // The server's text of a driver error.
     static QString errorText(const class QSqlError& e);
+    // Throws DbError with that text when the statement failed while its rows were read.
+    static void throwIfFailed(const QSqlQuery& query);
 
 signals:
     void opened();

@@ -266,20 +266,12 @@ namespace {
 // Keeps every row a reader gives, for a read that waits for all of them.
 class RowCollector final : public RowSink {
 public:
-    void setFields(const QVector<FieldDef>& fields) override {
-        m_fields = fields;
-        m_hasFields = true;
-    }
-    bool hasFields() const override { return m_hasFields; }
-    const QVector<FieldDef>& fields() const override { return m_fields; }
     void add(QVector<QVariant> row) override { m_rows.push_back(std::move(row)); }
     void flush() override {}
     bool cancelled() const override { return false; }
     std::vector<QVector<QVariant>> takeRows() { return std::move(m_rows); }
 
 private:
-    QVector<FieldDef> m_fields;
-    bool m_hasFields = false;
     std::vector<QVector<QVariant>> m_rows;
 };
 

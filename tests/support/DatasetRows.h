@@ -24,9 +24,6 @@ inline QStringList rowTexts(const db::Dataset& ds) {
 // and a cancel after a given number of rows.
 class CollectingSink : public db::RowSink {
 public:
-    void setFields(const QVector<db::FieldDef>& f) override { m_fields = f; }
-    bool hasFields() const override { return !m_fields.isEmpty(); }
-    const QVector<db::FieldDef>& fields() const override { return m_fields; }
     void add(QVector<QVariant> row) override {
         ++count;
         if (keepRows)
@@ -42,9 +39,6 @@ public:
     long cancelAfter = 0; // 0: never
     bool keepRows = true;
     bool cancel = false;
-
-private:
-    QVector<db::FieldDef> m_fields;
 };
 
 } // namespace skmtest
