@@ -196,9 +196,7 @@ void BackgroundQuery::launch(Dataset* dataset, const ConnectionSettings& setting
                 }
             }
             conn.begin();
-            // one snapshot for every statement; nothing written
-            conn.query(
-                QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+            conn.readOnlySnapshot();
             PagedSink sink(*run, post, firstPage, pageSize);
             reader(conn, params, sink);
             if (run->cancel.load()) {

@@ -261,6 +261,10 @@ void Connection::begin() {
     ++m_transactionDepth;
 }
 
+void Connection::readOnlySnapshot() {
+    query(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+}
+
 void Connection::commit() {
     if (m_transactionDepth <= 0)
         return;

@@ -45,6 +45,8 @@ public:
     void execScript(const QString& script, const QString& origin);
 
     void begin();
+    // Makes the transaction just begun read-only, with one snapshot for all its statements.
+    void readOnlySnapshot();
     void commit();
     void rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }

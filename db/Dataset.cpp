@@ -259,10 +259,6 @@ void discard(std::vector<QVector<QVariant>>&& rows) {
     QThreadPool::globalInstance()->start([old] { old->clear(); });
 }
 
-} // namespace
-
-namespace {
-
 // Keeps every row a reader gives, for a read that waits for all of them.
 class RowCollector final : public RowSink {
 public:
@@ -289,8 +285,7 @@ void Dataset::reopen(const ParamList& params, const RowReader& reader) {
         const bool own = !m_connection->inTransaction();
         TransactionGuard tx(*m_connection);
         if (own)
-            m_connection->query(
-                QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+            m_connection->readOnlySnapshot();
         reader(*m_connection, m_params, sink);
         tx.commit();
     }
