@@ -29,10 +29,6 @@ namespace {
 
 const char* const kAbort = "Export Data abort, please contact your system administrator.";
 
-} // namespace
-
-namespace {
-
 TFmTemplateDialog::Frame exportFrame() {
     TFmTemplateDialog::Frame f;
     f.okCaption = QStringLiteral("     Simpan     ");

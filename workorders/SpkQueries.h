@@ -100,7 +100,6 @@ WHERE r2.RAP2ID = prm.RAP2ID
 inline constexpr const char* kProjectSPKMandorView = SKM_SPK_REGISTER_SELECT("0, NULL");
 // The first work orders of the period's order: enough lines for a screenful.
 inline constexpr const char* kProjectSPKMandorViewFirst = SKM_SPK_REGISTER_SELECT("0, 10");
-inline constexpr const char* kProjectSPKMandorViewRest = SKM_SPK_REGISTER_SELECT("10, NULL");
 
 #undef SKM_SPK_REGISTER_SELECT
 
